@@ -83,6 +83,7 @@ Game::Game(GameApp& owner) : app(owner), ui(&owner.engine, 1.0f, 1.0f, &frameSec
 Game::~Game() {
     if (level) tearDownLevel();
     title.reset();
+    editorPanels.reset();
     tooltipFont.reset();
     smallFont.reset();
     sound.reset();
@@ -108,6 +109,8 @@ int32_t Game::begin() {
         // The game cannot run without its title; build it anyway.
         app.platform->debugPrinter()("FrontEnd is 0 in setup.bin; the title screen is created regardless");
     }
+    // 2. The editor's panels, for the whole game.
+    editorPanels = std::make_unique<EditorPanels>(ui, *this);
     title = std::make_unique<TitleScreen>(*this);
     // 4. to 7. The transition, the sound bank with the music on, the image
     // search path and the fonts.
@@ -168,46 +171,26 @@ void Game::drawRideStatistics() {
     }
 }
 
-void Game::quitCommand(ui::Button&) {
-    GameApp* app = GameApp::Instance();
-    Game* game = app ? app->game.get() : nullptr;
-    if (!game || game->input.leftButton != kButtonPressed) return;
-    game->input.leftButton = kButtonUp;
-    if (!game->dialogue) {
-        game->openQuitDialogue();
-        return;
-    }
-    // Confirmed: leave the editor for the title.
-    game->transition->request(kStateBuilding, kStateTitle);
-}
-
-void Game::openQuitDialogue() {
-    if (dialogue) return;
-    closeRequest = 0;
-    dialogue = std::make_unique<ui::DialogueBox>(ui, &Game::quitCommand, "EXIT THE GAME",
-                                                 "Unsaved data will be lost!", &closeRequest);
-}
-
-void Game::updateDialogue() {
-    if (!dialogue) return;
-    if (smallFont) dialogue->drawBox(*smallFont);
-    dialogue->update();
-    if (!closeRequest) return;
-    // The box's holder finishes: on OK the command runs again and acts.
-    const int32_t result = dialogue->result;
-    const ui::ButtonCommand command = dialogue->command;
-    closeRequest = 0;
-    if (result == ui::kBoxConfirmed && command) {
-        input.leftButton = kButtonPressed;
-        ui::Button* any = dialogue->buttonList().empty() ? nullptr : dialogue->buttonList().front().get();
-        if (any) command(*any);
-    }
-    dialogue.reset();
+void Game::quitToTitle() {
+    transition->request(kStateBuilding, kStateTitle);
 }
 
 void Game::requestTitle() { transition->request(kStateRiding, kStateTitle); }
 
-void Game::testRunEnded(int32_t) { cameraController->setMode(kCameraTrackEnd); }
+void Game::testRunEnded(int32_t rideState) {
+    // The building view again: after a lap it looks from above the station
+    // at the train; after a failure from beside the train, where it failed.
+    cameraController->setMode(kCameraTrackEnd);
+    Car* train = vehicle();
+    const Coaster* built = coaster();
+    if (!train || !built) return;
+    if (rideState == kRidePassed) {
+        if (const TrackBlock* station = built->firstBlock()) cameraController->placeAtBlock(*station, kTrackEndView);
+    } else {
+        cameraController->placeAtObject(*train, kFailedRunView);
+    }
+    cameraController->lookAt(train->position());
+}
 
 void Game::playMusic(const char* path) {
     if (sound) sound->playMusic(path);

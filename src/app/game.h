@@ -9,6 +9,8 @@
 #include "camera/alpha_sorter.h"
 #include "camera/camera_controller.h"
 #include "camera/game_camera.h"
+#include "editor/editor_panels.h"
+#include "editor/track_editor.h"
 #include "engine/camera.h"
 #include "ride/ride.h"
 #include "sound/sound_bank.h"
@@ -96,6 +98,7 @@ struct LoadedLevel {
     std::unique_ptr<Car> vehicle;          // the lead car and its following cars
     std::unique_ptr<Coaster> coaster;
     std::unique_ptr<Ride> ride;
+    std::unique_ptr<TrackEditor> editor;  // building only
 };
 
 // The settings the views are drawn with.
@@ -106,7 +109,11 @@ struct ViewSettings {
     int32_t textureHigh = 0;
 };
 
-class Game final : public ui::TransitionHost, public ui::MenuHost, public RideHost {
+class Game final : public ui::TransitionHost,
+                   public ui::MenuHost,
+                   public RideHost,
+                   public EditorHost,
+                   public EditorPanelsHost {
 public:
     explicit Game(GameApp& app);
     ~Game() override;
@@ -140,8 +147,22 @@ public:
     int32_t gameState() const override { return state; }
     bool transitionIdle() const override;
     void buildModeHook() override {}
-    bool isLeftSlidingMenu(const ui::Menu*) const override { return false; }
-    bool isRightSlidingMenu(const ui::Menu*) const override { return false; }
+    bool isLeftSlidingMenu(const ui::Menu* menu) const override {
+        return editorPanels && menu == editorPanels->leftMenu.get();
+    }
+    bool isRightSlidingMenu(const ui::Menu* menu) const override {
+        return editorPanels && menu == editorPanels->rightMenu.get();
+    }
+
+    // EditorHost
+    void consumeClick() override { input.leftButton = kButtonUp; }
+    void candidatesChanged() override {
+        if (editorPanels) editorPanels->candidatesChanged();
+    }
+
+    // EditorPanelsHost
+    void quitToTitle() override;
+    ui::ScreenFont* statusFont() override { return smallFont.get(); }
 
     // Music through the sound bank (silent without one).
     void playMusic(const char* path);
@@ -172,11 +193,8 @@ public:
     engine::Colour backgroundColour() const;
     void replaceScreenImage(const char* path);
     // The editor is busy while one of its boxes is showing.
-    bool editorBusy() const { return dialogue != nullptr; }
-    // The "EXIT THE GAME" confirmation of the building state.
-    void openQuitDialogue();
-    void updateDialogue();
-    static void quitCommand(ui::Button& button);
+    bool editorBusy() const { return editorPanels && editorPanels->busy(); }
+    TrackEditor* trackEditor() const { return level ? level->editor.get() : nullptr; }
 
     GameApp& app;
     int32_t state = kStateLogo;
@@ -199,8 +217,7 @@ public:
     engine::TextureDictionary* defaultTextures = nullptr;  // not owned
     std::unique_ptr<ui::ScreenFont> tooltipFont;
     std::unique_ptr<ui::ScreenFont> smallFont;
-    std::unique_ptr<ui::DialogueBox> dialogue;
-    int32_t closeRequest = 0;
+    std::unique_ptr<EditorPanels> editorPanels;
     std::unique_ptr<ui::ScreenTransition> transition;
     std::unique_ptr<ui::ScreenImage> screenImage;
     std::unique_ptr<TitleScreen> title;

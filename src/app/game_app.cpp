@@ -162,7 +162,7 @@ int32_t GameApp::keyDown(const KeyEvent* event) {
         return 1;
     }
     if (event->keyCode == kKeyEscape && game->state == kStateBuilding && !game->editorBusy()) {
-        game->openQuitDialogue();  // exactly as the Quit button does
+        if (game->editorPanels) game->editorPanels->openQuitDialogue();  // exactly as the Quit button does
         return 1;
     }
     const bool rideRunning = game->rideState() >= kRideCountdown && game->rideState() <= kRideExperienceDone;
@@ -380,7 +380,10 @@ void GameApp::buildingOrRidingFrame() {
     (void)std::rand();
     engine.renderer().setStates(engine::RenderStates{});  // the 2D interface
     g.drawRideStatistics();
-    g.updateDialogue();
+    if (g.state == kStateBuilding && g.editorPanels) {
+        g.editorPanels->update();
+        g.editorPanels->draw();
+    }
     frontEndTail();
     // The ride moves the train and the camera follows it for the next frame.
     g.updateRide();

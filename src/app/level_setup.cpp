@@ -70,10 +70,18 @@ void Game::setUpBuilding() {
             break;
         }
     }
-    // 2.5 The coaster, its station at the start marker, and its ride.
+    // 2.5 The coaster and its ride, and the editor with its station at the
+    // start marker, appended as every block is (so the candidates and the
+    // build buttons are ready for the first click).
     level->coaster = std::make_unique<Coaster>(*scene, level->world.get());
-    if (CataloguePiece* station = catalogue.findPieceContaining("station")) level->coaster->appendBlock(*station);
     level->ride = std::make_unique<Ride>(*this, *level->coaster, *level->vehicle, catalogue.facts);
+    level->editor =
+        std::make_unique<TrackEditor>(*this, *level->coaster, catalogue, *level->ride, level->world->engineWorld.get(),
+                                      choice.currentBlockSet, camera.get(), cameraController.get());
+    if (CataloguePiece* station = catalogue.findPieceContaining("station")) {
+        level->editor->appendBlock(*station, true);
+    }
+    if (editorPanels) editorPanels->attach(level->editor.get());
     // 2.6 The camera: placed at the track's end, moves checked against the
     // world.
     camera->following = 0;
@@ -158,7 +166,8 @@ void Game::placeCameraAtStart() {
 }
 
 void Game::tearDownLevel() {
-    dialogue.reset();
+    if (editorPanels) editorPanels->attach(nullptr);
+    level->editor.reset();
     // 1. The camera stops following.
     if (camera) camera->following = 0;
     // 2. The train leaves the scene; the ride's sounds stop whatever the

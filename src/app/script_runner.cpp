@@ -5,6 +5,8 @@
 #include "app/title_screen.h"
 #include "engine/image.h"
 #include "platform/key_table.h"
+#include "track/fit_test.h"
+#include "track/track_geometry.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,7 +63,7 @@ ui::Menu* menuNamed(const GameApp& app, const std::string& name) {
     const Game* game = app.game.get();
     if (!game) return nullptr;
     if (name == "title" && game->title) return &game->title->titleMenu();
-    if (name == "dialogue" && game->dialogue) return game->dialogue.get();
+    if (game->state == kStateBuilding && game->editorPanels) return game->editorPanels->menuNamed(name);
     return nullptr;
 }
 
@@ -71,17 +73,53 @@ std::vector<std::pair<std::string, const ui::Menu*>> shownMenus(const GameApp& a
     if (game && game->state == kStateTitle && game->title && game->title->shownMenu()) {
         menus.emplace_back("title", game->title->shownMenu());
     }
-    if (game && game->dialogue) menus.emplace_back("dialogue", game->dialogue.get());
+    if (game && game->state == kStateBuilding && game->editorPanels) {
+        for (const char* name :
+             {"build", "features", "leftcorner", "leftmenu", "rightcorner", "rightmenu", "dialogue"}) {
+            if (const ui::Menu* menu = game->editorPanels->menuNamed(name)) menus.emplace_back(name, menu);
+        }
+    }
     return menus;
 }
 
-// An opaque point of button N of the named menu, bottom-up pixels.
-bool buttonPoint(const GameApp& app, const std::string& name, int32_t number, float* px, float* py) {
-    const ui::Menu* menu = menuNamed(app, name);
-    if (!menu) return false;
-    for (const auto& button : menu->buttonList()) {
-        if (button->number == number) return button->opaquePoint(menu->x, menu->y, px, py);
+// Where a menu is drawn now: a sliding menu moves by its offset.
+void menuPlace(const ui::Menu& menu, float* x, float* y) {
+    *x = menu.x;
+    *y = menu.y;
+    if (const auto* sliding = dynamic_cast<const ui::SlidingMenu*>(&menu)) {
+        *x += sliding->travelX >= 0.0f ? sliding->offsetX : -sliding->offsetX;
+        *y += sliding->travelY >= 0.0f ? sliding->offsetY : -sliding->offsetY;
     }
+}
+
+// An opaque point of button N of the named menu, bottom-up pixels; a
+// button that is there but disabled is named in why.
+bool buttonPoint(const GameApp& app, const std::string& name, int32_t number, float* px, float* py, std::string* why) {
+    const ui::Menu* menu = menuNamed(app, name);
+    if (!menu) {
+        *why = "menu '" + name + "' is not shown";
+        return false;
+    }
+    // The features panel's third button is the offered feature's icon.
+    if (name == "features" && number == 3) {
+        const auto* features = dynamic_cast<const FeaturesPanel*>(menu);
+        if (features && features->iconPoint(px, py)) return true;
+        *why = "the features panel offers no feature";
+        return false;
+    }
+    float x = 0.0f;
+    float y = 0.0f;
+    menuPlace(*menu, &x, &y);
+    for (const auto& button : menu->buttonList()) {
+        if (button->number != number) continue;
+        const auto* push = dynamic_cast<const ui::PushButton*>(button.get());
+        if (push && !push->enabled) {
+            *why = "button " + std::to_string(number) + " of menu '" + name + "' is disabled";
+            return false;
+        }
+        if (button->opaquePoint(x, y, px, py)) return true;
+    }
+    *why = "no button " + std::to_string(number) + " in menu '" + name + "'";
     return false;
 }
 
@@ -109,11 +147,14 @@ Json menusJson(const GameApp& app, float toVirtualX, float toVirtualY) {
     Json menus = Json::array();
     for (const auto& [name, menu] : shownMenus(app)) {
         Json buttons = Json::array();
+        float mx = 0.0f;
+        float my = 0.0f;
+        menuPlace(*menu, &mx, &my);
         for (const auto& button : menu->buttonList()) {
             const auto* push = dynamic_cast<const ui::PushButton*>(button.get());
             // The button's rectangle in virtual units, origin top-left.
-            const float left = (menu->x + button->x) * toVirtualX;
-            const float top = 600.0f - (menu->y + button->y + button->h) * toVirtualY;
+            const float left = (mx + button->x) * toVirtualX;
+            const float top = 600.0f - (my + button->y + button->h) * toVirtualY;
             buttons.push_back(Json{{"n", button->number},
                                    {"enabled", push ? push->enabled : 1},
                                    {"hover", button->hover},
@@ -130,6 +171,35 @@ void levelJson(const Game& game, Json& json) {
         Json blocks = Json::array();
         coaster->blocks.forEach([&](const TrackBlock* block) { blocks.push_back(block->name); });
         json["track"] = Json{{"state", coaster->trackState}, {"count", coaster->blocks.count}, {"blocks", blocks}};
+        if (const TrackBlock* last = coaster->lastBlock; last && last->pathFrameCount() >= 2) {
+            // The exit of the last block: where the next one starts.
+            const auto& frames = last->pathFrames;
+            const glm::vec3 end = last->blockPosition() + framePosition(frames.back());
+            const glm::vec3 d = framePosition(frames.back()) - framePosition(frames[frames.size() - 2]);
+            json["track"]["end"] = Json{{"pos", vector3(end)},
+                                        {"heading", snapHeading(headingOf(d), kHeadingTolerance)},
+                                        {"slope", slopeOf(d)},
+                                        {"bank", last->exitBank},
+                                        {"chain", last->chain}};
+        }
+        if (const TrackBlock* station = coaster->firstBlock(); station && station->pathFrameCount() >= 1) {
+            // Where the station is entered: what the closing piece reaches for.
+            json["track"]["start"] = vector3(station->blockPosition() + framePosition(station->pathFrames.front()));
+        }
+    }
+    if (const TrackEditor* editor = game.trackEditor()) {
+        Json names = Json::array();
+        for (const CataloguePiece* candidate : editor->catalogue().candidates) {
+            if (!candidate) break;
+            names.push_back(candidate->name);
+        }
+        json["candidates"] = names;
+        json["replacing"] = editor->replacing;
+        json["refreshMilliseconds"] = editor->lastRefreshMilliseconds;
+    }
+    if (game.state == kStateBuilding && game.editorPanels && game.editorPanels->featuresPanel) {
+        const CataloguePiece* feature = game.editorPanels->featuresPanel->currentFeature;
+        json["feature"] = feature ? Json(feature->name) : Json(nullptr);
     }
     if (const Catalogue* catalogue = game.catalogue()) {
         json["catalogue"] = catalogue->pieces.count;
@@ -156,6 +226,14 @@ void levelJson(const Game& game, Json& json) {
                             {"speed", record.speed},
                             {"segment", ride->train().segment},
                             {"path", game.coaster() ? game.coaster()->ridePath.size() : 0}};
+        static constexpr std::pair<int32_t, const char*> kOutcomes[] = {{kRidePassed, "passed"},
+                                                                        {kRideTooSlow, "too slow"},
+                                                                        {kRideCollision, "collided"},
+                                                                        {kRideEndOfTrack, "ran off"}};
+        json["outcome"] = nullptr;
+        for (const auto& [state, word] : kOutcomes) {
+            if (record.state == state) json["outcome"] = word;
+        }
         json["live"] = statistics(record.live);
         json["committed"] = statistics(record.committed);
     }
@@ -247,7 +325,10 @@ void ScriptRunner::runFrames(int64_t count) {
 int32_t ScriptRunner::gameValue(const std::string& what) const {
     const Game* game = app_->game.get();
     if (!game) return 0;
-    return what == "state" ? game->state : game->rideState();
+    if (what == "state") return game->state;
+    if (what == "track-state") return game->coaster() ? game->coaster()->trackState : 0;
+    if (what == "blocks") return game->coaster() ? game->coaster()->blocks.count : 0;
+    return game->rideState();
 }
 
 bool ScriptRunner::frameStep(std::istringstream& words, const std::string&) {
@@ -316,9 +397,8 @@ bool ScriptRunner::button(std::istringstream& words, const std::string& name) {
     if (!(words >> menu >> number)) return fail(name + " MENU N");
     float px = 0.0f;
     float py = 0.0f;
-    if (!buttonPoint(*app_, menu, number, &px, &py)) {
-        return fail("no button " + std::to_string(number) + " in menu '" + menu + "'");
-    }
+    std::string why;
+    if (!buttonPoint(*app_, menu, number, &px, &py, &why)) return fail(why);
     // Bottom-up frame-buffer pixels to the cursor's y-down position.
     float cx = 0.0f;
     float cy = 0.0f;
@@ -368,9 +448,20 @@ bool ScriptRunner::shot(std::istringstream& words, const std::string&) {
 
 bool ScriptRunner::expect(std::istringstream& words, const std::string&) {
     std::string what;
+    if (!(words >> what)) return fail("expect state|ride-state|track-state|blocks N, or expect candidate NAME");
+    if (what == "candidate") {
+        std::string name;
+        const Game* game = app_->game.get();
+        const TrackEditor* editor = game ? game->trackEditor() : nullptr;
+        if (!(words >> name)) return fail("expect candidate NAME");
+        if (!editor || !editor->catalogue().findCandidateContaining(name)) {
+            return fail("no candidate contains '" + name + "'");
+        }
+        return true;
+    }
     int32_t value = 0;
-    if (!(words >> what >> value) || (what != "state" && what != "ride-state")) {
-        return fail("expect state N or expect ride-state N");
+    if (!(words >> value) || (what != "state" && what != "ride-state" && what != "track-state" && what != "blocks")) {
+        return fail("expect state|ride-state|track-state|blocks N, or expect candidate NAME");
     }
     if (gameValue(what) != value) return fail(what + " is " + std::to_string(gameValue(what)));
     return true;

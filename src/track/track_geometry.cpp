@@ -54,32 +54,36 @@ void rotatePathFrames(TrackBlock& block, float degrees) {
     for (PathFrame& frame : block.pathFrames) frame = turn * frame;
 }
 
-void placeBlock(TrackBlock& block, const Coaster& coaster) {
+Placement placementAfter(const Coaster& coaster, const TrackBlock& piece) {
     const TrackBlock* last = coaster.lastBlock;
     if (!last || last->pathFrameCount() < 2) {
         const World* world = coaster.world();
-        glm::vec3 start(0.0f);
-        float heading = 0.0f;
+        Placement at;
         if (world && world->startCount > 0) {
-            start = world->startPositions[static_cast<size_t>(world->startIndex)];
-            heading = world->startHeadings[static_cast<size_t>(world->startIndex)];
+            at.offset = world->startPositions[static_cast<size_t>(world->startIndex)];
+            at.heading = world->startHeadings[static_cast<size_t>(world->startIndex)];
         }
-        block.rotate(glm::vec3(0.0f, 1.0f, 0.0f), heading, engine::Combine::Replace);
-        block.blockHeading = heading;
-        rotatePathFrames(block, heading);
-        block.setBlockPosition(start);
-        return;
+        return at;
     }
     const TrackBlock& station = *coaster.firstBlock();
     const auto& frames = last->pathFrames;
     const glm::vec3 d = framePosition(frames.back()) - framePosition(frames[frames.size() - 2]);
     float r = headingOf(d) - station.blockHeading;
     if (r != 0.0f) r = snapHeading(r, kHeadingTolerance);
-    const float heading = wrapOnce(r + station.blockHeading);
-    block.rotate(glm::vec3(0.0f, 1.0f, 0.0f), heading, engine::Combine::Replace);
-    block.blockHeading = heading;
-    rotatePathFrames(block, heading);
-    block.setBlockPosition(framePosition(frames.back()) + last->blockPosition() - framePosition(block.pathFrames[0]));
+    Placement at;
+    at.heading = wrapOnce(r + station.blockHeading);
+    const glm::vec3 first = piece.pathFrames.empty() ? glm::vec3(0.0f) : framePosition(piece.pathFrames[0]);
+    const glm::vec3 entry = glm::vec3(turnAboutUp(at.heading) * glm::vec4(first, 1.0f));
+    at.offset = framePosition(frames.back()) + last->blockPosition() - entry;
+    return at;
+}
+
+void placeBlock(TrackBlock& block, const Coaster& coaster) {
+    const Placement at = placementAfter(coaster, block);
+    block.rotate(glm::vec3(0.0f, 1.0f, 0.0f), at.heading, engine::Combine::Replace);
+    block.blockHeading = at.heading;
+    rotatePathFrames(block, at.heading);
+    block.setBlockPosition(at.offset);
 }
 
 void buildRidePath(Coaster& coaster) {

@@ -15,6 +15,15 @@ float snapHeading(float x, float tolerance);
 // The signed heading (degrees from +Z towards +X) of a horizontal direction.
 float headingOf(const glm::vec3& direction);
 void rotatePathFrames(TrackBlock& block, float degrees);
+// Where a piece would stand: its block position and heading (degrees
+// about +Y).
+struct Placement {
+    glm::vec3 offset{0.0f};
+    float heading = 0.0f;
+};
+// Where a piece goes after the coaster's last block (at the world's start
+// without one); placeBlock puts it there.
+Placement placementAfter(const Coaster& coaster, const TrackBlock& piece);
 void placeBlock(TrackBlock& block, const Coaster& coaster);
 void buildRidePath(Coaster& coaster);
 // Shapes the last block (the closing piece) to end at the station's start.

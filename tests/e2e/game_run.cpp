@@ -1,11 +1,12 @@
 // The scripted-run fixture for the end-to-end tests.
 #include "game_run.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace zr::test {
 
@@ -110,6 +111,74 @@ double GameRun::meanBrightness(const engine::Image& image) {
     double total = 0.0;
     for (size_t i = 0; i < image.rgba.size(); i += 4) total += image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2];
     return image.empty() ? 0.0 : total / (static_cast<double>(image.width) * image.height * 3.0);
+}
+
+GameSession::GameSession(const std::string& folder) {
+    int toGame[2];
+    int fromGame[2];
+    if (pipe(toGame) != 0) return;
+    if (pipe(fromGame) != 0) {
+        close(toGame[0]);
+        close(toGame[1]);
+        return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(toGame[0], 0);
+        dup2(fromGame[1], 1);
+        for (int fd : {toGame[0], toGame[1], fromGame[0], fromGame[1]}) close(fd);
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        // What the game says besides its prints (a failed line) is kept.
+        if (FILE* errors = std::fopen("game.err", "w")) dup2(fileno(errors), 2);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        execl(ZEPHYRAIL_EXE, ZEPHYRAIL_EXE, "--script", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toGame[0]);
+    close(fromGame[1]);
+    if (pid_ < 0) {
+        close(toGame[1]);
+        close(fromGame[0]);
+        return;
+    }
+    in_ = fdopen(toGame[1], "w");
+    out_ = fdopen(fromGame[0], "r");
+}
+
+GameSession::~GameSession() {
+    finish();
+}
+
+void GameSession::send(const std::string& line) {
+    if (!in_) return;
+    std::fputs((line + "\n").c_str(), in_);
+    std::fflush(in_);
+}
+
+nlohmann::json GameSession::print() {
+    send("print");
+    std::string line;
+    char buffer[1 << 14];
+    while (out_ && std::fgets(buffer, sizeof buffer, out_)) {
+        line += buffer;
+        if (line.back() != '\n') continue;  // a long line comes in several pieces
+        if (line.front() == '{') return nlohmann::json::parse(line, nullptr, false);
+        line.clear();
+    }
+    return nullptr;
+}
+
+int GameSession::finish() {
+    if (pid_ <= 0) return -1;
+    send("quit");
+    if (in_) std::fclose(in_);
+    if (out_) std::fclose(out_);
+    in_ = out_ = nullptr;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace zr::test

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <vector>
@@ -30,6 +32,31 @@ bool jsonPair(const std::string& line, const std::string& field, float pair[2]);
 int buttonHover(const std::string& line, int number);
 // The rectangle of button n (virtual units, top-left origin), or false.
 bool buttonRect(const std::string& line, int number, float rect[4]);
+
+// The game driven line by line over its standard input (--script -): a
+// test that steers by what the game reports sends a command, asks for a
+// print and decides the next command from it.
+class GameSession {
+public:
+    // Starts the game in folder (its standard error goes to game.err
+    // there); ok() tells whether it started.
+    explicit GameSession(const std::string& folder);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    bool ok() const { return in_ && out_; }
+    void send(const std::string& line);
+    // Runs "print" and returns its JSON (null when the game has ended).
+    nlohmann::json print();
+    // Ends the game ("quit") and returns its exit code.
+    int finish();
+
+private:
+    FILE* in_ = nullptr;   // the game's standard input
+    FILE* out_ = nullptr;  // its standard output
+    int pid_ = -1;
+};
 
 class GameRun : public ::testing::Test {
 public:

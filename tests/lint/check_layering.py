@@ -37,7 +37,8 @@ LAYERS = [
     ("zr_track",              "track/",                   4),  # world, ui, engine
     ("zr_ride",               "ride/",                    5),  # track, sound, world
     ("zr_camera_controller",  "camera/camera_controller", 6),  # camera, ride, track
-    ("zr_app",                "app/",                     7),  # everything above, and main.cpp
+    ("zr_editor",             "editor/",                  7),  # camera_controller, ride, track, ui
+    ("zr_app",                "app/",                     8),  # everything above, and main.cpp
 ]
 
 # Third-party headers and the folders that may include them: an include path

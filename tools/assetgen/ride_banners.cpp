@@ -26,10 +26,12 @@ struct Banner {
     IconPainter badge;
 };
 
+// ok.png greets a test run that reached the open end of a track still being
+// built: nothing went wrong so far.
 constexpr Banner kBanners[] = {
     {"images/tooslow.png", "TOO SLOW!", Tone::Amber, iconGauge},
     {"images/collision.png", "COLLISION!", Tone::Red, iconCrash},
-    {"images/ok.png", "RIDE OK!", Tone::Green, iconCheck},
+    {"images/ok.png", "OK SO FAR!", Tone::Green, iconCheck},
 };
 
 void paintRibbon(cairo_t* cr, const FaceColours& colours)

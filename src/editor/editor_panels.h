@@ -1,0 +1,157 @@
+// The building view's 2D interface: the build panel with the nine build
+// buttons, the features panel, the two corner menus with their sliding
+// menus (quit, demolish, ride; quit, save, load), the confirmation box, the
+// outcome picture of a test run and the track's status line. It draws them
+// in a fixed order and gives input to the topmost only. The panels live as
+// long as the game; a level's TrackEditor is attached while it is loaded.
+#pragma once
+
+#include "editor/track_editor.h"
+#include "ui/dialogue_box.h"
+#include "ui/menu.h"
+#include "ui/screen_font.h"
+
+#include <memory>
+#include <string>
+
+namespace zr {
+
+// What the panels need from the game beyond the menu host.
+class EditorPanelsHost {
+public:
+    virtual ~EditorPanelsHost() = default;
+    // Leave the editor for the title (the player confirmed Quit).
+    virtual void quitToTitle() = 0;
+    virtual ui::ScreenFont* statusFont() = 0;
+};
+
+constexpr const char* kTooSlowPicture = "./data/images/tooslow.png";
+constexpr const char* kCollisionPicture = "./data/images/collision.png";
+constexpr const char* kEndOfTrackPicture = "./data/images/ok.png";
+
+class BuildPanel final : public ui::Menu {
+public:
+    BuildPanel(const ui::UiContext& context, TrackEditor* const* editor);
+    // The toolkit's input, then the per-frame rule; the buttons show the
+    // editor's enabled states (and none while a test run runs).
+    void update() override;
+    void showEnabledStates();
+
+private:
+    TrackEditor* const* editor_;
+};
+
+class FeaturesPanel final : public ui::Menu {
+public:
+    FeaturesPanel(const ui::UiContext& context, TrackEditor* const* editor);
+
+    // After every candidate refresh: the first candidate that is a feature.
+    void refresh();
+    void previousFeature();
+    void nextFeature();
+    void update() override;
+    void drawFeatures(int32_t drawAll);
+    // The current feature's icon, in frame-buffer pixels from the
+    // bottom-left (false without a current feature).
+    bool iconPoint(float* px, float* py) const;
+
+    const CataloguePiece* firstFeature = nullptr;
+    const CataloguePiece* currentFeature = nullptr;
+    const CataloguePiece* pointedFeature = nullptr;
+
+private:
+    static const CataloguePiece& withPictures(const CataloguePiece& piece);
+    // Where the icon and the k-th list entry stand.
+    void placeIcon(ui::ScreenImage& image) const;
+    void placeEntry(ui::ScreenImage& image, int32_t k) const;
+    bool pointerOver(const ui::ScreenImage& image) const;
+    void place(const CataloguePiece& feature);
+    int32_t indexOfCurrent() const;
+
+    TrackEditor* const* editor_;
+};
+
+class EditorPanels {
+public:
+    EditorPanels(const ui::UiContext& context, EditorPanelsHost& host);
+    ~EditorPanels();
+    EditorPanels(const EditorPanels&) = delete;
+    EditorPanels& operator=(const EditorPanels&) = delete;
+
+    // The level's editor, or none between levels.
+    void attach(TrackEditor* editor);
+    TrackEditor* editor() const { return editor_; }
+
+    // Once per frame in the building state.
+    void update();
+    void draw();
+
+    void openDialogue(ui::ButtonCommand command, const std::string& title, const std::string& text);
+    // The "EXIT THE GAME" question, as the Quit buttons and Escape ask it.
+    void openQuitDialogue();
+    // Closes whichever sliding menu is open; true if one was.
+    bool closeMenus();
+    // A box is showing: the menus and panels get no input.
+    bool busy() const { return dialogue != nullptr; }
+    // The menu-button rule: the commands enabled while the sliding menu is
+    // open, its close tab while it is closed, and no Demolish, Save or Load
+    // during a test run.
+    void applyMenuButtonRule(ui::Menu& menu, int32_t open);
+    // Refreshes the features panel (the editor's candidates changed).
+    void candidatesChanged();
+
+    void quitToTitle() { host_.quitToTitle(); }
+
+    // The panel the scripts and the menu host know by name.
+    ui::Menu* menuNamed(const std::string& name) const;
+
+    std::unique_ptr<BuildPanel> buildPanel;
+    std::unique_ptr<FeaturesPanel> featuresPanel;
+    std::unique_ptr<ui::Menu> leftCorner;
+    std::unique_ptr<ui::SlidingMenu> leftMenu;
+    std::unique_ptr<ui::Menu> rightCorner;
+    std::unique_ptr<ui::SlidingMenu> rightMenu;
+    std::unique_ptr<ui::DialogueBox> dialogue;
+    int32_t closeRequest = 0;
+    std::unique_ptr<ui::ScreenImage> tooSlowImage, collisionImage, endOfTrackImage;
+
+    // The panels of the running game, for the buttons' commands.
+    static EditorPanels* active();
+
+private:
+    void drawOutcome(int32_t drawAll);
+    void drawStatus();
+    void updateDialogue();
+    void placeOutcomePicture(ui::ScreenImage& image) const;
+
+    ui::UiContext context_;
+    EditorPanelsHost& host_;
+    TrackEditor* editor_ = nullptr;
+    bool wasRunning_ = false;
+};
+
+// The buttons' commands (their addresses are the buttons' identities).
+namespace editor_commands {
+void curveLeft(ui::Button&);
+void straight(ui::Button&);
+void curveRight(ui::Button&);
+void increase(ui::Button&);
+void decrease(ui::Button&);
+void bankLeft(ui::Button&);
+void bankRight(ui::Button&);
+void toggleChain(ui::Button&);
+void deleteBlock(ui::Button&);
+void quit(ui::Button&);
+void demolish(ui::Button&);
+void ride(ui::Button&);
+void save(ui::Button&);
+void load(ui::Button&);
+void toggleLeftMenu(ui::Button&);
+void toggleRightMenu(ui::Button&);
+void closeAndToggleLeftMenu(ui::Button&);
+void closeAndToggleRightMenu(ui::Button&);
+void previousFeature(ui::Button&);
+void nextFeature(ui::Button&);
+}  // namespace editor_commands
+
+}  // namespace zr

@@ -1,0 +1,141 @@
+// The editor's model of the track being built: the editing operations that
+// change the coaster (append, remove, clear, step a variant, start and stop
+// a test run), the build commands the panel's buttons run, and the rules
+// that say which build buttons are enabled. Nothing here draws: the build
+// panel shows `enabled` as it is at each frame.
+#pragma once
+
+#include "camera/camera_controller.h"
+#include "ride/ride.h"
+#include "track/catalogue.h"
+#include "track/coaster.h"
+
+#include <array>
+#include <string>
+
+namespace zr {
+
+namespace engine {
+class World;
+}
+
+// The build panel's buttons, in the panel's order (button number - 1).
+enum BuildButton : int32_t {
+    kBuildCurveLeft = 0,
+    kBuildStraight,
+    kBuildCurveRight,
+    kBuildIncrease,
+    kBuildDecrease,
+    kBuildBankLeft,
+    kBuildBankRight,
+    kBuildToggleChain,
+    kBuildDelete,
+    kBuildButtonCount,
+};
+
+enum class Side { Left, Right };
+
+// What the editor needs from the game around it.
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+    // The click that caused a change is used up, so it acts once.
+    virtual void consumeClick() = 0;
+    // The candidate array was rebuilt (the features panel follows it).
+    virtual void candidatesChanged() = 0;
+};
+
+// Where the camera watches a test run from, by block set: metres from the
+// station.
+glm::vec3 testRunViewOffset(int32_t blockSet);
+
+// Where the building view looks from, metres from the track's end.
+constexpr glm::vec3 kTrackEndView{20.0f, 25.0f, 20.0f};
+// Where the view looks from at a train whose test run failed.
+constexpr glm::vec3 kFailedRunView{10.0f, 10.0f, 10.0f};
+
+class TrackEditor {
+public:
+    // camera and controller may be null (no view to move: tools, tests).
+    TrackEditor(EditorHost& host, Coaster& coaster, Catalogue& catalogue, Ride& ride, engine::World* world,
+                int32_t blockSet, GameCamera* camera, CameraController* controller);
+
+    // The editing operations.
+    void appendBlock(const CataloguePiece& piece, bool refresh);
+    void removeLastBlock(bool refresh);
+    void clear();
+    void stepVariant(bool next);
+    void startRide(int32_t mode);
+    void stopRide();
+    void refreshCandidates();
+
+    // The build commands. Each leaves the track unchanged when what it
+    // looks for is not there.
+    void curve(Side side);
+    void straight();
+    void increase();
+    void decrease();
+    void bank(Side side);
+    void toggleChain();
+    void deleteBlock();
+    // Clears the coaster and places a new station (only while no test run).
+    void demolish();
+    // Starts a test run, or stops the one that is running or has ended.
+    void rideCommand();
+
+    // The enabling rules.
+    void refreshBuildButtons();
+    void lockBuildButtons();
+    void clearModifierButtons();
+    // Once per frame: a closed track locks building; otherwise the curve
+    // and straight buttons follow the candidates.
+    void perFrameRule();
+    // Whether a button can be pressed now (its rule, and no test run
+    // running: building under a moving train could mark an open track
+    // tested).
+    bool buttonUsable(BuildButton button) const;
+    bool testRunInProgress() const { return ride_.state() == kRideTest; }
+
+    Coaster& coaster() { return coaster_; }
+    const Coaster& coaster() const { return coaster_; }
+    Catalogue& catalogue() { return catalogue_; }
+    const Catalogue& catalogue() const { return catalogue_; }
+    Ride& ride() { return ride_; }
+
+    std::array<int32_t, kBuildButtonCount> enabled{1, 1, 1, 0, 0, 0, 0, 0, 1};
+    int32_t replacing = 0;
+    // Milliseconds the last candidate refresh took.
+    double lastRefreshMilliseconds = 0.0;
+
+private:
+    CataloguePiece* pieceOfLastBlock() const;
+    void viewTrackEnd();
+    void refreshSlopeButtons(const std::string& name, const CataloguePiece* next, const CataloguePiece* previous);
+    void refreshBankButtons(const std::string& name);
+    // Replaces the last block by the piece a candidate lookup finds, or
+    // puts the original back when it finds none.
+    void replaceLastBlock(const std::string& candidateText);
+
+    EditorHost& host_;
+    Coaster& coaster_;
+    Catalogue& catalogue_;
+    Ride& ride_;
+    engine::World* world_;
+    int32_t blockSet_;
+    GameCamera* camera_;
+    CameraController* controller_;
+};
+
+// Name parts: the folder (up to and including the last '/') and the file.
+std::string folderPartOf(const std::string& name);
+std::string filePartOf(const std::string& name);
+// The name the bank commands make from a block's file part, or "" when the
+// command cannot apply (the exit is already banked that way).
+std::string bankedName(const std::string& filePart, Side side);
+// The chain or chain-less counterpart's name.
+std::string toggledChainName(const std::string& name, bool chain);
+// The steady hill Increase and Decrease make current after stepping to
+// piece name, without its "1.dff"; "" when none follows.
+std::string steadyHillAfter(const std::string& name);
+
+}  // namespace zr

@@ -1,0 +1,292 @@
+// End-to-end: a build bot plays the editor through its panel only, from the
+// title, in every level: a lift out of the station (Decrease and Increase
+// on its first piece, Toggle chain off and on), a level chain run over the
+// top with a U-turn, the climb to the crest, the drop, hills down, banked
+// curves round behind the station, and Straight closing the circuit; then
+// Ride, and the lap must pass. It steers by what print reports (the
+// candidates, the track's end, the buttons' states), not by a fixed list of
+// clicks, so it works in every level's terrain. A second run shows the
+// outcome picture of a run off the open end and that Ride starts again
+// after an outcome.
+#include "game_run.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace zr {
+namespace {
+
+using nlohmann::json;
+using test::GameRun;
+using test::GameSession;
+
+const char* const kLevels[] = {"meadow", "canyon", "alpine", "harbour", "nightfall"};
+
+// The build panel's buttons.
+enum Build { kLeft = 1, kStraight, kRight, kIncrease, kDecrease, kBankLeft, kBankRight, kChain, kDelete };
+
+// The bot's view of the game: the last print and the clicks it makes.
+class Bot {
+public:
+    Bot(GameSession& game, std::string* failure) : game_(game), failure_(failure) {}
+
+    bool startLevel(int level) {
+        game_.send("step 0.05");
+        game_.send("wait 12");
+        game_.send("button title " + std::to_string(2 * level + 2));
+        game_.send("wait 3");
+        if (!refresh() || now_.value("state", 0) != 4) return fail("the building state did not start");
+        const json& start = now_["track"]["start"];
+        startY_ = start[1].get<float>();
+        startZ_ = start[2].get<float>();
+        return true;
+    }
+
+    bool refresh() {
+        now_ = game_.print();
+        return now_.is_object() || fail("the game ended");
+    }
+
+    bool enabled(const std::string& menu, int number) const {
+        for (const json& m : now_.value("menus", json::array())) {
+            if (m["name"] != menu) continue;
+            for (const json& b : m["buttons"]) {
+                if (b["n"] == number) return b["enabled"] == 1;
+            }
+        }
+        return false;
+    }
+
+    // Clicks a button that print says is enabled (the features panel's
+    // icon, 3, has no state of its own).
+    bool press(const std::string& menu, int number) {
+        if (!(menu == "features" && number == 3) && !enabled(menu, number)) {
+            return fail(menu + " button " + std::to_string(number) + " is disabled at " + now_["track"].dump());
+        }
+        game_.send("button " + menu + " " + std::to_string(number));
+        game_.send("frames 1");
+        ++clicks;
+        return refresh();
+    }
+    bool build(int button) { return press("build", button); }
+
+    const json& end() const { return now_["track"]["end"]; }
+    float slope() const { return end()["slope"].get<float>(); }
+    float heading() const { return end()["heading"].get<float>(); }
+    float above() const { return end()["pos"][1].get<float>() - startY_; }
+    bool candidate(const std::string& text) const {
+        for (const json& name : now_["candidates"]) {
+            if (name.get<std::string>().find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    // Increase or Decrease on the last block until its exit has the slope.
+    bool slopeTo(float wanted) {
+        for (int guard = 0; guard < 4 && slope() != wanted; ++guard) {
+            if (!build(slope() < wanted ? kIncrease : kDecrease)) return false;
+        }
+        return slope() == wanted || fail("cannot reach slope " + std::to_string(wanted));
+    }
+
+    // Half a circle to the left; banked when the set has the pieces: the
+    // first curve banked in, the last one banked out.
+    bool uTurn(bool banked) {
+        const float from = heading();
+        auto turned = [&] { return std::fmod(heading() - from + 720.0f, 360.0f); };
+        if (!build(kLeft)) return false;
+        if (banked && enabled("build", kBankLeft) && !build(kBankLeft)) return false;
+        for (int guard = 0; guard < 8 && turned() != 180.0f; ++guard) {
+            if (!build(kLeft)) return false;
+        }
+        if (end()["bank"] != 0 && !build(kBankRight)) return false;
+        return turned() == 180.0f || fail("the U-turn did not come round");
+    }
+
+    // Appends the feature whose name holds text, paging through the panel.
+    bool feature(const std::string& text) {
+        for (int guard = 0; guard < 10; ++guard) {
+            const json& current = now_["feature"];
+            if (current.is_string() && current.get<std::string>().find(text) != std::string::npos) {
+                return press("features", 3);
+            }
+            if (!press("features", 2)) return false;
+        }
+        return fail("the features panel offers no " + text);
+    }
+
+    // Down to `target` metres above the station: a level start tips down
+    // first; steady hills while there is room, then the last one eased out
+    // to level (it falls as much as the lift's first piece rose).
+    bool descend(float target) {
+        if (slope() == 0.0f && (!build(kStraight) || !slopeTo(-45.0f))) return false;
+        for (int guard = 0; guard < 30 && slope() != 0.0f; ++guard) {
+            if (!build(kStraight)) return false;
+            if (above() - target < transition + 0.25f && !slopeTo(0.0f)) return false;
+        }
+        return std::abs(above() - target) < 0.25f || fail("the descent missed its height");
+    }
+
+    bool fail(const std::string& why) {
+        if (failure_->empty()) *failure_ = why;
+        return false;
+    }
+
+    const json& now() const { return now_; }
+    float startZ() const { return startZ_; }
+
+    float transition = 0.0f;  // m the first lift piece rises (level to 45 degrees)
+    int clicks = 0;
+
+private:
+    GameSession& game_;
+    std::string* failure_;
+    json now_;
+    float startY_ = 0.0f;
+    float startZ_ = 0.0f;
+};
+
+constexpr float kLiftHeight = 30.0f;  // m above the station at the crest
+
+// The circuit: out of the station up the lift, level at the top for a
+// chain U-turn, up to the crest, the drop, down to a level run, down to the
+// station's height, past the station, a banked U-turn behind it, and
+// straights until the closing piece fits.
+bool buildCircuit(Bot& bot) {
+    if (!bot.build(kStraight)) return false;
+    bot.transition = bot.above();
+    if (bot.slope() != 45.0f) return bot.fail("the first Straight is not the 45 degree lift");
+    // The lift's first piece: shallower and back.
+    if (!bot.build(kDecrease) || bot.slope() != 22.5f) return bot.fail("Decrease did not ease the lift");
+    if (!bot.build(kIncrease) || bot.slope() != 45.0f) return bot.fail("Increase did not steepen the lift");
+    if (bot.enabled("build", kChain)) return bot.fail("Toggle chain is offered right after the station");
+    if (!bot.build(kStraight)) return false;
+    if (!bot.build(kChain) || bot.end()["chain"] != 0) return bot.fail("Toggle chain did not take the chain off");
+    if (!bot.build(kChain) || bot.end()["chain"] != 1) return bot.fail("Toggle chain did not put it back");
+    // Climb so that the crest (two transitions more) reaches the height.
+    for (int guard = 0; guard < 12 && bot.above() + 2.0f * bot.transition < kLiftHeight; ++guard) {
+        if (!bot.build(kStraight)) return false;
+    }
+    if (!bot.slopeTo(0.0f) || !bot.uTurn(false)) return false;
+    if (!bot.build(kStraight) || !bot.slopeTo(45.0f)) return false;
+    if (!bot.feature("hilltop") || !bot.feature("drop")) return false;
+    if (!bot.descend(2.0f * bot.transition) || !bot.descend(0.0f)) return false;
+    for (int guard = 0; guard < 40 && bot.end()["pos"][2].get<float>() > bot.startZ(); ++guard) {
+        if (!bot.build(kStraight)) return false;
+    }
+    if (!bot.uTurn(true)) return false;
+    for (int guard = 0; guard < 6 && !bot.candidate("final1"); ++guard) {
+        if (!bot.build(kStraight)) return false;
+    }
+    if (!bot.candidate("final1")) return bot.fail("the closing piece is never offered");
+    if (!bot.build(kStraight)) return false;
+    return bot.now()["track"]["state"] == 1 || bot.fail("Straight did not close the circuit");
+}
+
+class BuildBot : public GameRun, public ::testing::WithParamInterface<int> {
+protected:
+    std::string gameErrors() const {
+        std::ifstream in(file("game.err"));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str().substr(0, 2000);
+    }
+};
+
+TEST_P(BuildBot, BuildsAClosedCircuitThroughThePanelAndPassesATestRun) {
+    const int level = GetParam();
+    GameSession game(file(""));
+    ASSERT_TRUE(game.ok());
+    std::string failure;
+    Bot bot(game, &failure);
+    ASSERT_TRUE(bot.startLevel(level)) << failure << gameErrors();
+    ASSERT_TRUE(buildCircuit(bot)) << failure << gameErrors();
+    // Only Delete is left on a closed track, from the next frame on.
+    for (int button = kLeft; button < kDelete; ++button) EXPECT_FALSE(bot.enabled("build", button)) << button;
+    EXPECT_TRUE(bot.enabled("build", kDelete));
+
+    // Ride: open the left menu by its tab, then its Ride button.
+    ASSERT_TRUE(bot.press("leftmenu", 4));
+    game.send("wait 1");
+    ASSERT_TRUE(bot.refresh());
+    ASSERT_TRUE(bot.press("leftmenu", 3)) << failure;
+    // The ride keeps its own 0.01 s steps whatever the frame step.
+    game.send("step 0.25");
+    game.send("waituntil ride-state 16 240");
+    game.send("step 0.05");
+    game.send("wait 1");
+    game.send("shot circuit.png");
+    ASSERT_TRUE(bot.refresh()) << gameErrors();
+    const json& now = bot.now();
+    EXPECT_EQ(now["outcome"], "passed") << now["live"].dump();
+    EXPECT_EQ(now["ride"]["state"], 16);
+    EXPECT_EQ(now["track"]["state"], 2) << "a passed lap marks the track tested";
+    const json& lap = now["committed"];
+    std::cout << "[build bot] " << kLevels[level] << ": " << now["track"]["count"] << " blocks in " << bot.clicks
+              << " clicks; lap " << lap["time"] << " s, " << lap["length"] << " m, top " << lap["maxSpeed"]
+              << " m/s, lateral " << lap["lateralG"] << " g, vertical +" << lap["positiveG"] << " / "
+              << lap["negativeG"] << " g\n";
+    // Plausible for a 30 m lift: a few hundred metres in under two
+    // minutes, 15 to 35 m/s at the bottom of the drop, forces a rider
+    // lives through.
+    EXPECT_GT(lap["length"].get<float>(), 200.0f);
+    EXPECT_LT(lap["length"].get<float>(), 600.0f);
+    EXPECT_GT(lap["time"].get<float>(), 20.0f);
+    EXPECT_LT(lap["time"].get<float>(), 120.0f);
+    EXPECT_GT(lap["maxSpeed"].get<float>(), 15.0f);
+    EXPECT_LT(lap["maxSpeed"].get<float>(), 35.0f);
+    EXPECT_GT(lap["positiveG"].get<float>(), 1.0f);
+    EXPECT_LT(lap["positiveG"].get<float>(), 6.0f);
+    EXPECT_LT(lap["lateralG"].get<float>(), 6.0f);
+    EXPECT_EQ(game.finish(), 0) << gameErrors();
+    keepArtefact("circuit.png", std::string("buildbot-") + kLevels[level] + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BuildBot, ::testing::Range(0, 5),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kLevels[info.param]); });
+
+// A run off the open end of a short lift shows its outcome picture; Ride
+// then stops the ended run and the next Ride starts a new one.
+using BuildBotOutcome = GameRun;
+
+TEST_F(BuildBotOutcome, ARunOffTheOpenEndShowsItsPictureAndRideStartsAgain) {
+    const std::string script =
+        "step 0.05\nwait 12\nbutton title 2\nwait 3\n"
+        "button build 2\nbutton build 2\n"
+        "button leftmenu 4\nwait 1\nbutton leftmenu 3\n"
+        "expect ride-state 2\n"
+        // Demolish is locked while the train runs.
+        "print\n"
+        "step 0.25\nwaituntil ride-state 128 60\nstep 0.05\nwait 0.5\nshot ranoff.png\nprint\n"
+        "button leftmenu 4\nwait 1\nbutton leftmenu 3\nexpect ride-state 0\nwait 1\n"
+        "button leftmenu 4\nwait 1\nbutton leftmenu 3\nexpect ride-state 2\n";
+    const test::RunResult result = run(script);
+    ASSERT_EQ(result.exitCode, 0) << result.output.substr(result.output.size() > 1500 ? result.output.size() - 1500
+                                                                                      : 0);
+    const auto prints = result.prints();
+    ASSERT_EQ(prints.size(), 2u);
+    const json during = json::parse(prints[0]);
+    for (const json& menu : during["menus"]) {
+        if (menu["name"] != "leftmenu") continue;
+        for (const json& button : menu["buttons"]) {
+            if (button["n"] == 2) {
+                EXPECT_EQ(button["enabled"], 0) << "Demolish during a test run";
+            }
+        }
+    }
+    EXPECT_EQ(json::parse(prints[1])["outcome"], "ran off");
+    // The outcome picture stands over the top middle of the screen.
+    engine::Image shot;
+    ASSERT_TRUE(readShot("ranoff.png", &shot));
+    keepArtefact("ranoff.png", "buildbot-outcome-ran-off.png");
+    int banner = 0;
+    for (int x = 300; x < 500; ++x) {
+        const size_t at = (static_cast<size_t>(50) * shot.width + static_cast<size_t>(x)) * 4;
+        if (shot.rgba[at + 1] > shot.rgba[at] + 40 && shot.rgba[at + 1] > shot.rgba[at + 2] + 40) ++banner;
+    }
+    EXPECT_GT(banner, 20) << "the green outcome banner at the top";
+}
+
+}  // namespace
+}  // namespace zr
