@@ -21,13 +21,15 @@
 namespace zr::test {
 
 struct PieceSpec {
-    PieceSpec(std::string name, int frameCount = 7, float degrees = 0.0f, std::vector<std::string> extra = {})
-        : value(std::move(name)), frames(frameCount), turn(degrees), parts(std::move(extra)) {}
+    PieceSpec(std::string name, int frameCount = 7, float degrees = 0.0f, std::vector<std::string> extra = {},
+              float slopeDegrees = 0.0f)
+        : value(std::move(name)), frames(frameCount), turn(degrees), parts(std::move(extra)), slope(slopeDegrees) {}
 
     std::string value;  // relative name without ".dff"
     int frames;         // path frames, 1 m apart (a piece needs more than five)
     float turn;         // degrees turned over the piece (left: positive)
     std::vector<std::string> parts;  // extra parts: "legs1", "foot2", "car"...
+    float slope;     // degrees the whole piece climbs (a straight line)
 };
 
 class TrackFixture : public ::testing::Test {
@@ -81,8 +83,9 @@ protected:
             key.rotation = glm::angleAxis(glm::radians(heading), glm::vec3(0, 1, 0));
             key.translation = position;
             path.keys.push_back(key);
-            position += glm::vec3(std::sin(glm::radians(heading + step * 0.5f)), 0.0f,
-                                  std::cos(glm::radians(heading + step * 0.5f)));
+            const float pitch = glm::radians(spec.slope);
+            position += glm::vec3(std::sin(glm::radians(heading + step * 0.5f)) * std::cos(pitch), std::sin(pitch),
+                                  std::cos(glm::radians(heading + step * 0.5f)) * std::cos(pitch));
         }
         ASSERT_TRUE(engine::writeAnimationFile(base + ".anm", path));
     }
