@@ -137,11 +137,39 @@ struct ObjectShape {
     }
 };
 
+// A bounding sphere of an object's triangles in its own space.
+struct Bounds {
+    glm::vec3 centre{0.0f};
+    float radius = 0.0f;
+};
+
+Bounds boundsOf(const Triangles& triangles) {
+    glm::vec3 low(std::numeric_limits<float>::max());
+    glm::vec3 high(std::numeric_limits<float>::lowest());
+    for (const glm::vec3& v : triangles.vertices) {
+        low = glm::min(low, v);
+        high = glm::max(high, v);
+    }
+    Bounds bounds;
+    bounds.centre = (low + high) * 0.5f;
+    for (const glm::vec3& v : triangles.vertices)
+        bounds.radius = std::max(bounds.radius, glm::length(v - bounds.centre));
+    return bounds;
+}
+
 // The objects placed once (the track's blocks, the scenery models) are
-// instances in one top-level scene, committed before the first query after
-// a change. The moving ones (the train) are kept apart and queried one by
-// one in their own space: moving a car every step then costs no commit of
-// a tree over every block of a long track.
+// instances in one top-level scene; committing it costs a rebuild over all
+// of them, so it is committed only before the first query after a change,
+// and changes are batched. A newly added object stays loose (queried on its
+// own, like a moving one) until kLooseLimit have piled up and join the tree
+// together; a removed one stays in the tree, marked dead and skipped, until
+// kDeadLimit are swept out together. The editor adds and removes the last
+// block at every click: it never waits for a rebuild.
+// The moving objects (the train) are always loose: moving a car every step
+// then costs no commit of a tree over every block of a long track.
+constexpr size_t kLooseLimit = 8;
+constexpr size_t kDeadLimit = 64;
+
 struct CollisionScene::Impl {
     RTCScene staticScene = nullptr;
     Triangles staticTriangles;
@@ -152,14 +180,20 @@ struct CollisionScene::Impl {
     std::unordered_map<uint32_t, std::unique_ptr<ObjectShape>> placed;  // instance geometry id
     std::vector<const Triangles*> placedLookup;                         // instance geometry id -> triangles
     std::vector<CollisionObjectId> placedIds;                           // instance geometry id -> object
+    std::vector<uint32_t> dead;                                         // instance geometry ids removed
 
-    struct Moving {
+    // An object outside the tree: a moving one, or one added since the
+    // last batch joined it.
+    struct Loose {
         CollisionObjectId id = 0;
         std::unique_ptr<ObjectShape> shape;
+        glm::mat4 transform{1.0f};
         glm::mat4 toObject{1.0f};              // world to the object's space
         std::vector<const Triangles*> lookup;  // its one geometry, for the query callback
+        Bounds bounds;                         // in its own space (its moves are rigid)
     };
-    std::vector<Moving> moving;
+    std::vector<Loose> moving;
+    std::vector<Loose> recent;
     uint32_t nextId = 0;
 
     Impl() { placedScene = rtcNewScene(sharedDevice()); }
@@ -167,6 +201,7 @@ struct CollisionScene::Impl {
         if (staticScene) rtcReleaseScene(staticScene);
         placed.clear();
         moving.clear();
+        recent.clear();
         rtcReleaseScene(placedScene);
     }
     void commitPlaced() {
@@ -174,11 +209,51 @@ struct CollisionScene::Impl {
         rtcCommitScene(placedScene);
         placedDirty = false;
     }
-    Moving* findMoving(CollisionObjectId id) {
-        for (Moving& object : moving) {
+    static Loose* find(std::vector<Loose>& list, CollisionObjectId id) {
+        for (Loose& object : list) {
             if (object.id == id) return &object;
         }
         return nullptr;
+    }
+    // Whether a sphere or a segment comes near a loose object at all.
+    static bool near(const Loose& object, const glm::vec3& centre, float radius) {
+        const glm::vec3 at = glm::vec3(object.toObject * glm::vec4(centre, 1.0f));
+        const float reach = object.bounds.radius + radius;
+        return glm::dot(at - object.bounds.centre, at - object.bounds.centre) <= reach * reach;
+    }
+    static bool nearSegment(const Loose& object, const glm::vec3& from, const glm::vec3& to) {
+        const glm::vec3 a = glm::vec3(object.toObject * glm::vec4(from, 1.0f));
+        const glm::vec3 b = glm::vec3(object.toObject * glm::vec4(to, 1.0f));
+        const glm::vec3 d = b - a;
+        const float lengthSquared = glm::dot(d, d);
+        const float t =
+            lengthSquared > 0.0f ? std::clamp(glm::dot(object.bounds.centre - a, d) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+        const glm::vec3 closest = a + d * t;
+        return glm::dot(closest - object.bounds.centre, closest - object.bounds.centre) <=
+               object.bounds.radius * object.bounds.radius;
+    }
+    uint32_t attach(ObjectShape* shape, const glm::mat4& transform) {
+        RTCGeometry instance = rtcNewGeometry(sharedDevice(), RTC_GEOMETRY_TYPE_INSTANCE);
+        rtcSetGeometryInstancedScene(instance, shape->scene);
+        rtcSetGeometryTransform(instance, 0, RTC_FORMAT_FLOAT4X4_COLUMN_MAJOR, glm::value_ptr(transform));
+        rtcCommitGeometry(instance);
+        const unsigned int geometryId = rtcAttachGeometry(placedScene, instance);
+        rtcReleaseGeometry(instance);
+        if (placedLookup.size() <= geometryId) {
+            placedLookup.resize(geometryId + 1, nullptr);
+            placedIds.resize(geometryId + 1, 0);
+        }
+        placedLookup[geometryId] = &shape->triangles;
+        placedDirty = true;
+        return geometryId;
+    }
+    void sweepDead() {
+        for (uint32_t geometryId : dead) {
+            rtcDetachGeometry(placedScene, geometryId);
+            placed.erase(geometryId);
+        }
+        if (!dead.empty()) placedDirty = true;
+        dead.clear();
     }
 };
 
@@ -199,35 +274,38 @@ CollisionObjectId CollisionScene::addObject(const Geometry& geometry, const glm:
     if (shape->triangles.indices.empty()) return 0;
     shape->scene = buildScene(shape->triangles);
     const CollisionObjectId id = ++impl_->nextId;
+    const Bounds bounds = boundsOf(shape->triangles);
+    const Triangles* triangles = &shape->triangles;
     if (moving) {
-        const Triangles* triangles = &shape->triangles;
-        impl_->moving.push_back(Impl::Moving{id, std::move(shape), glm::inverse(transform), {triangles}});
-        objects_[id] = ObjectPlace{0, true};
+        impl_->moving.push_back(
+            Impl::Loose{id, std::move(shape), transform, glm::inverse(transform), {triangles}, bounds});
+        objects_[id] = ObjectPlace{0, Kind::Moving};
         return id;
     }
-    RTCGeometry instance = rtcNewGeometry(sharedDevice(), RTC_GEOMETRY_TYPE_INSTANCE);
-    rtcSetGeometryInstancedScene(instance, shape->scene);
-    rtcSetGeometryTransform(instance, 0, RTC_FORMAT_FLOAT4X4_COLUMN_MAJOR, glm::value_ptr(transform));
-    rtcCommitGeometry(instance);
-    const unsigned int geometryId = rtcAttachGeometry(impl_->placedScene, instance);
-    rtcReleaseGeometry(instance);
-    if (impl_->placedLookup.size() <= geometryId) {
-        impl_->placedLookup.resize(geometryId + 1, nullptr);
-        impl_->placedIds.resize(geometryId + 1, 0);
+    if (impl_->recent.size() >= kLooseLimit) {
+        // The batch joins the tree together: one rebuild for all of them.
+        for (Impl::Loose& object : impl_->recent) {
+            const uint32_t geometryId = impl_->attach(object.shape.get(), object.transform);
+            impl_->placedIds[geometryId] = object.id;
+            objects_[object.id] = ObjectPlace{geometryId, Kind::Placed};
+            impl_->placed[geometryId] = std::move(object.shape);
+        }
+        impl_->recent.clear();
     }
-    impl_->placedLookup[geometryId] = &shape->triangles;
-    impl_->placedIds[geometryId] = id;
-    impl_->placed[geometryId] = std::move(shape);
-    impl_->placedDirty = true;
-    objects_[id] = ObjectPlace{geometryId, false};
+    impl_->recent.push_back(Impl::Loose{id, std::move(shape), transform, glm::inverse(transform), {triangles}, bounds});
+    objects_[id] = ObjectPlace{0, Kind::Recent};
     return id;
 }
 
 void CollisionScene::moveObject(CollisionObjectId id, const glm::mat4& transform) {
     const auto found = objects_.find(id);
     if (found == objects_.end()) return;
-    if (found->second.moving) {
-        if (Impl::Moving* object = impl_->findMoving(id)) object->toObject = glm::inverse(transform);
+    if (found->second.kind != Kind::Placed) {
+        auto& list = found->second.kind == Kind::Moving ? impl_->moving : impl_->recent;
+        if (Impl::Loose* object = Impl::find(list, id)) {
+            object->transform = transform;
+            object->toObject = glm::inverse(transform);
+        }
         return;
     }
     RTCGeometry instance = rtcGetGeometry(impl_->placedScene, found->second.geometry);
@@ -239,18 +317,18 @@ void CollisionScene::moveObject(CollisionObjectId id, const glm::mat4& transform
 void CollisionScene::removeObject(CollisionObjectId id) {
     const auto found = objects_.find(id);
     if (found == objects_.end()) return;
-    if (found->second.moving) {
-        std::erase_if(impl_->moving, [id](const Impl::Moving& object) { return object.id == id; });
-        objects_.erase(found);
+    const ObjectPlace place = found->second;
+    objects_.erase(found);
+    if (place.kind != Kind::Placed) {
+        auto& list = place.kind == Kind::Moving ? impl_->moving : impl_->recent;
+        std::erase_if(list, [id](const Impl::Loose& object) { return object.id == id; });
         return;
     }
-    const uint32_t geometryId = found->second.geometry;
-    rtcDetachGeometry(impl_->placedScene, geometryId);
-    impl_->placed.erase(geometryId);
-    impl_->placedLookup[geometryId] = nullptr;
-    impl_->placedIds[geometryId] = 0;
-    objects_.erase(found);
-    impl_->placedDirty = true;
+    // Skipped by every query from now on; detached with the next sweep.
+    impl_->placedLookup[place.geometry] = nullptr;
+    impl_->placedIds[place.geometry] = 0;
+    impl_->dead.push_back(place.geometry);
+    if (impl_->dead.size() >= kDeadLimit) impl_->sweepDead();
 }
 
 namespace {
@@ -311,39 +389,47 @@ bool CollisionScene::sphereObjects(const glm::vec3& centre, float radius, Collis
         if (object) *object = impl_->placedIds[search.object];
         return true;
     }
-    // The moving objects, each in its own space (their moves are rigid, so
+    // The loose objects, each in its own space (their moves are rigid, so
     // the radius stays as it is).
-    for (const Impl::Moving& candidate : impl_->moving) {
-        if (ignore && std::find(ignore->begin(), ignore->end(), candidate.id) != ignore->end()) continue;
-        const glm::vec3 local = glm::vec3(candidate.toObject * glm::vec4(centre, 1.0f));
-        RTCPointQuery own{local.x, local.y, local.z, 0.0f, radius};
-        rtcInitPointQueryContext(&context);
-        SphereQuery inside{&candidate.lookup, false};
-        rtcPointQuery(candidate.shape->scene, &own, &context, &sphereCallback, &inside);
-        if (inside.found) {
-            if (object) *object = candidate.id;
-            return true;
+    for (const auto* list : {&impl_->recent, &impl_->moving}) {
+        for (const Impl::Loose& candidate : *list) {
+            if (ignore && std::find(ignore->begin(), ignore->end(), candidate.id) != ignore->end()) continue;
+            if (!Impl::near(candidate, centre, radius)) continue;
+            const glm::vec3 local = glm::vec3(candidate.toObject * glm::vec4(centre, 1.0f));
+            RTCPointQuery own{local.x, local.y, local.z, 0.0f, radius};
+            rtcInitPointQueryContext(&context);
+            SphereQuery inside{&candidate.lookup, false};
+            rtcPointQuery(candidate.shape->scene, &own, &context, &sphereCallback, &inside);
+            if (inside.found) {
+                if (object) *object = candidate.id;
+                return true;
+            }
         }
     }
     return false;
 }
 
 bool CollisionScene::segmentObjects(const glm::vec3& from, const glm::vec3& to, SegmentHit* hit) const {
+    // The nearest crossing must not be a removed object's: sweep them out.
+    impl_->sweepDead();
     impl_->commitPlaced();
     SegmentHit nearest;
     bool any = intersect(impl_->placedScene, from, to, &nearest);
     if (any) nearest.object = nearest.object < impl_->placedIds.size() ? impl_->placedIds[nearest.object] : 0;
-    for (const Impl::Moving& candidate : impl_->moving) {
-        // A rigid move keeps the fraction along the segment.
-        const glm::vec3 a = glm::vec3(candidate.toObject * glm::vec4(from, 1.0f));
-        const glm::vec3 b = glm::vec3(candidate.toObject * glm::vec4(to, 1.0f));
-        SegmentHit found;
-        if (!intersect(candidate.shape->scene, a, b, &found)) continue;
-        if (any && found.fraction >= nearest.fraction) continue;
-        nearest.fraction = found.fraction;
-        nearest.point = from + (to - from) * found.fraction;
-        nearest.object = candidate.id;
-        any = true;
+    for (const auto* list : {&impl_->recent, &impl_->moving}) {
+        for (const Impl::Loose& candidate : *list) {
+            if (!Impl::nearSegment(candidate, from, to)) continue;
+            // A rigid move keeps the fraction along the segment.
+            const glm::vec3 a = glm::vec3(candidate.toObject * glm::vec4(from, 1.0f));
+            const glm::vec3 b = glm::vec3(candidate.toObject * glm::vec4(to, 1.0f));
+            SegmentHit found;
+            if (!intersect(candidate.shape->scene, a, b, &found)) continue;
+            if (any && found.fraction >= nearest.fraction) continue;
+            nearest.fraction = found.fraction;
+            nearest.point = from + (to - from) * found.fraction;
+            nearest.object = candidate.id;
+            any = true;
+        }
     }
     if (any && hit) *hit = nearest;
     return any;

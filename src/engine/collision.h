@@ -55,9 +55,10 @@ public:
 
 private:
     struct Impl;
+    enum class Kind { Placed, Recent, Moving };
     struct ObjectPlace {
         uint32_t geometry = 0;  // a placed object's instance id in the top-level scene
-        bool moving = false;
+        Kind kind = Kind::Placed;
     };
     std::unique_ptr<Impl> impl_;
     size_t staticTriangles_ = 0;

@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <regex>
 #include <sstream>
 
 namespace zr {
@@ -239,6 +240,21 @@ TEST_P(BuildBot, BuildsAClosedCircuitThroughThePanelAndPassesATestRun) {
     EXPECT_GT(lap["positiveG"].get<float>(), 1.0f);
     EXPECT_LT(lap["positiveG"].get<float>(), 6.0f);
     EXPECT_LT(lap["lateralG"].get<float>(), 6.0f);
+    // The lift stands on taller supports as it climbs: sub-pieces, placed
+    // under their own names.
+    bool tallerSupports = false;
+    for (const json& name : now["track"]["blocks"]) {
+        const std::string text = name.get<std::string>();
+        tallerSupports = tallerSupports || std::regex_search(text, std::regex("[2-9]\\.dff$"));
+    }
+    EXPECT_TRUE(tallerSupports);
+    // Delete takes the closing piece away and reopens the track; Straight
+    // closes it again.
+    ASSERT_TRUE(bot.build(kDelete)) << failure;
+    EXPECT_EQ(bot.now()["track"]["state"], 0);
+    EXPECT_TRUE(bot.candidate("final1"));
+    ASSERT_TRUE(bot.build(kStraight)) << failure;
+    EXPECT_EQ(bot.now()["track"]["state"], 1);
     EXPECT_EQ(game.finish(), 0) << gameErrors();
     keepArtefact("circuit.png", std::string("buildbot-") + kLevels[level] + ".png");
 }

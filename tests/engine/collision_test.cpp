@@ -94,6 +94,40 @@ TEST(Collision, IgnoredObjectsAreLeftOutAndSegmentsMeetTheNearestOfEither) {
     EXPECT_EQ(hit.object, placed);
 }
 
+// Objects come and go in batches (the editor adds and removes the last
+// block at every click): whatever the batching, a query sees exactly the
+// objects that are there, by their own ids.
+TEST(Collision, ObjectsAddedAndRemovedInAnyNumberAreSeenExactlyWhileThere) {
+    const Geometry tile = floorAt(0.0f, 0.4f);
+    CollisionScene scene;
+    std::vector<CollisionObjectId> ids;
+    auto at = [](int i) { return glm::vec3(2.0f * static_cast<float>(i), 0.0f, 0.0f); };
+    for (int i = 0; i < 100; ++i) ids.push_back(scene.addObject(tile, glm::translate(glm::mat4(1.0f), at(i))));
+    auto seen = [&](int i) {
+        CollisionObjectId found = 0;
+        const bool sphere = scene.sphereObjects(at(i) + glm::vec3(0, 0.1f, 0), 0.2f, &found);
+        SegmentHit hit;
+        const bool segment = scene.segmentObjects(at(i) + glm::vec3(0, 1, 0), at(i) - glm::vec3(0, 1, 0), &hit);
+        EXPECT_EQ(sphere, segment) << i;
+        if (sphere) {
+            EXPECT_EQ(found, ids[static_cast<size_t>(i)]);
+            EXPECT_EQ(hit.object, ids[static_cast<size_t>(i)]);
+        }
+        return sphere;
+    };
+    for (int i = 0; i < 100; i += 7) EXPECT_TRUE(seen(i)) << i;
+    // Remove the newest one by one (as Delete does), then every other one.
+    for (int i = 99; i >= 90; --i) scene.removeObject(ids[static_cast<size_t>(i)]);
+    for (int i = 0; i < 90; i += 2) scene.removeObject(ids[static_cast<size_t>(i)]);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(seen(i), i < 90 && i % 2 == 1) << i;
+    // Added again where they were: seen again.
+    for (int i = 0; i < 20; i += 2) {
+        ids[static_cast<size_t>(i)] = scene.addObject(tile, glm::translate(glm::mat4(1.0f), at(i)));
+    }
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(seen(i)) << i;
+    EXPECT_EQ(scene.objectCount(), 55u);
+}
+
 TEST(Collision, ClosestPointOnTriangleRegions) {
     const glm::vec3 a(0, 0, 0), b(2, 0, 0), c(0, 2, 0);
     EXPECT_EQ(closestPointOnTriangle({-1, -1, 0}, a, b, c), a);

@@ -1,0 +1,168 @@
+// One click's work in the editor: refreshBuildButtons, which takes the last
+// block out, runs the fit test over the whole catalogue for what could stand
+// in its place, puts the block back and runs it over the whole catalogue
+// again. Measured on the largest level (alpine) with a 300-block coaster
+// built by the editing operations: the station, then rows of level
+// straights joined by U-turns, and a lift at the end, every block in the
+// objects' scene. Steel
+// (its own set on alpine) and timber (the wooden sets also lower every
+// object test onto the ground).
+// Prints the median and 90th percentile of one click in milliseconds, and
+// the candidates found at the track's end. Target: a median of 1 ms.
+// Run from the folder holding data/ (./run generates it), or pass
+// --data=FOLDER.
+#include "editor/track_editor.h"
+#include "platform/headless/headless_platform.h"
+#include "world/scene_context.h"
+#include "world/world.h"
+
+#include "bench_main.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string gData = "data";
+constexpr int kBlocks = 300;
+constexpr int kRowStraights = 30;
+constexpr int kFirstRow = 13;
+constexpr int kGroundRows = 4;
+const char* const kSets[] = {"timber", "inverter", "steel", "oakwood", "hyper"};
+
+class QuietHost final : public zr::EditorHost, public zr::RideHost {
+public:
+    explicit QuietHost(zr::engine::World* world) : world_(world) {}
+    void consumeClick() override {}
+    void candidatesChanged() override {}
+    float rideFrameSeconds() const override { return 0.01f; }
+    bool ridingState() const override { return false; }
+    zr::sound::SoundBank* rideSounds() override { return nullptr; }
+    zr::engine::World* rideWorld() override { return world_; }
+    void allowLookAround(bool) override {}
+    void requestTitle() override {}
+    void testRunEnded(int32_t) override {}
+
+private:
+    zr::engine::World* world_;
+};
+
+// The level with one block set's coaster of kBlocks blocks.
+struct LongCoaster {
+    zr::HeadlessPlatform platform{false};
+    zr::engine::Engine engine;
+    std::unique_ptr<zr::SceneContext> scene;
+    std::unique_ptr<zr::World> world;
+    std::unique_ptr<zr::Catalogue> catalogue;
+    std::unique_ptr<zr::Car> train;
+    std::unique_ptr<zr::Coaster> coaster;
+    std::unique_ptr<QuietHost> host;
+    std::unique_ptr<zr::Ride> ride;
+    std::unique_ptr<zr::TrackEditor> editor;
+    std::string error;
+
+    explicit LongCoaster(int set) {
+        engine.initialise(1 << 22);
+        engine.open(platform);
+        engine.startWith(zr::engine::createNullRenderer());
+        scene = std::make_unique<zr::SceneContext>(&engine, zr::ui::UiContext(&engine, 1, 1, nullptr, nullptr), nullptr,
+                                                   nullptr, zr::DetailDistances{}, nullptr, zr::TestRunCarPosition{});
+        world = std::make_unique<zr::World>(*scene, platform, nullptr, gData + "/levels/alpine/alpine.bsp");
+        world->loadObjects();
+        const std::string folder = gData + "/blocksets/" + kSets[set];
+        catalogue = std::make_unique<zr::Catalogue>(*scene);
+        catalogue->load(folder, set);
+        train = std::make_unique<zr::Car>(*scene, zr::Car::leadCarPath(folder, 1));
+        coaster = std::make_unique<zr::Coaster>(*scene, world.get());
+        host = std::make_unique<QuietHost>(world->engineWorld.get());
+        ride = std::make_unique<zr::Ride>(*host, *coaster, *train, catalogue->facts);
+        editor = std::make_unique<zr::TrackEditor>(*host, *coaster, *catalogue, *ride, world->engineWorld.get(), set,
+                                                   nullptr, nullptr);
+        build();
+    }
+
+    const zr::CataloguePiece* find(const char* text) {
+        const zr::CataloguePiece* piece = catalogue->findPieceContaining(text);
+        if (!piece && error.empty()) error = std::string("no ") + text + " in the block set";
+        return piece;
+    }
+
+    // Rows of level straights across the building area joined by U-turns,
+    // four rows outwards on the ground, a lift, then rows back over them
+    // high up, so the track ends in the open above the ground near the
+    // station and the click's fit tests run to their end.
+    void build() {
+        const zr::CataloguePiece* station = find("station1");
+        const zr::CataloguePiece* straight = find("/straight-d1.dff");
+        const zr::CataloguePiece* left = find("/leftcurve-d1.dff");
+        const zr::CataloguePiece* right = find("/rightcurve-d1.dff");
+        const zr::CataloguePiece* liftUp = find("liftstraight-f1.dff");
+        const zr::CataloguePiece* lift = find("lifthillUc-c1.dff");
+        const zr::CataloguePiece* liftTop = find("lifthillUc-a1.dff");
+        if (!error.empty()) return;
+        auto append = [&](const zr::CataloguePiece* piece, int count) {
+            for (int i = 0; i < count && coaster->blocks.count < kBlocks; ++i) editor->appendBlock(*piece, false);
+        };
+        editor->appendBlock(*station, false);
+        append(right, 2);
+        append(straight, kFirstRow);
+        // Heading -X, a left U-turn steps the rows towards +Z.
+        for (int row = 0; row < kGroundRows; ++row) {
+            append(row % 2 == 0 ? left : right, 4);
+            append(straight, kRowStraights);
+        }
+        append(liftUp, 1);
+        append(lift, 3);
+        append(liftTop, 1);
+        append(straight, 1);
+        for (int row = 0; coaster->blocks.count < kBlocks; ++row) {
+            append(row % 2 == 0 ? right : left, 4);
+            append(straight, kRowStraights);
+        }
+        editor->refreshCandidates();
+    }
+};
+
+// Built once per block set: Google Benchmark calls the function several
+// times while it settles the iteration count.
+LongCoaster& longCoaster(int set) {
+    static std::unique_ptr<LongCoaster> built[5];
+    if (!built[set]) built[set] = std::make_unique<LongCoaster>(set);
+    return *built[set];
+}
+
+void BM_EditorClick(benchmark::State& state) {
+    LongCoaster& track = longCoaster(static_cast<int>(state.range(0)));
+    if (!track.error.empty()) {
+        state.SkipWithError(track.error.c_str());
+        return;
+    }
+    std::vector<double> milliseconds;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        track.editor->refreshBuildButtons();
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["p90_ms"] = milliseconds[milliseconds.size() * 9 / 10];
+    state.counters["blocks"] = track.coaster->blocks.count;
+    state.counters["catalogue"] = track.catalogue->count;
+    state.counters["candidates"] = track.catalogue->candidateCount;
+    const zr::TrackBlock& last = *track.coaster->lastBlock;
+    state.counters["end_height"] = (last.blockPosition() + zr::framePosition(last.pathFrames.back())).y;
+    state.SetLabel(kSets[state.range(0)]);
+}
+BENCHMARK(BM_EditorClick)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return zr::bench::runWithDataFolder(argc, argv, &gData);
+}
