@@ -266,15 +266,8 @@ bool FeaturesPanel::iconPoint(float* px, float* py) const {
 
 void FeaturesPanel::place(const CataloguePiece& feature) {
     TrackEditor* editor = *editor_;
-    if (!editor || !context_.host || context_.host->leftButtonState() != 1 || editor->testRunInProgress()) return;
-    if (editor->coaster().trackState >= kTrackComplete) return;
-    const size_t dash = feature.name.find_last_of('-');
-    const std::string text = dash == std::string::npos ? feature.name : feature.name.substr(0, dash);
-    const CataloguePiece* candidate = editor->catalogue().findCandidateContaining(text);
-    if (!candidate) return;
-    editor->appendBlock(*candidate, true);
-    editor->refreshBuildButtons();
-    if (editor->coaster().lastBlock) editor->perFrameRule();
+    if (!editor || !context_.host || context_.host->leftButtonState() != 1) return;
+    editor->appendFeature(feature);
 }
 
 void FeaturesPanel::update() {

@@ -325,7 +325,24 @@ void TrackEditor::demolish() {
         if (contains(p->name, "station1")) station = p;
     }
     if (station) appendBlock(*station, true);
-    if (controller_) controller_->setMode(kCameraTrackEnd);
+    // The building view again, looking at the new station.
+    if (controller_) {
+        controller_->stopFollowing();
+        controller_->setMode(kCameraTrackEnd);
+        if (coaster_.lastBlock) controller_->placeAtBlock(*coaster_.lastBlock, kTrackEndView);
+    }
+}
+
+void TrackEditor::appendFeature(const CataloguePiece& feature) {
+    // Closed or tested, the circuit takes nothing after its closing piece.
+    if (coaster_.trackState != kTrackBuilding || testRunInProgress()) return;
+    const size_t dash = feature.name.find_last_of('-');
+    const std::string text = dash == std::string::npos ? feature.name : feature.name.substr(0, dash);
+    const CataloguePiece* candidate = catalogue_.findCandidateContaining(text);
+    if (!candidate) return;
+    appendBlock(*candidate, true);
+    refreshBuildButtons();
+    viewTrackEnd();
 }
 
 void TrackEditor::rideCommand() {

@@ -82,6 +82,9 @@ public:
     void demolish();
     // Starts a test run, or stops the one that is running or has ended.
     void rideCommand();
+    // Appends the candidate of a feature's family (the features panel's
+    // pictures name one member; the fit test chose another).
+    void appendFeature(const CataloguePiece& feature);
 
     // The enabling rules.
     void refreshBuildButtons();

@@ -41,8 +41,10 @@ protected:
         }
         writePiece({"left/leftcurve-d1", kCurveFrames, 45.0f});
         writePiece({"final1", 11});
+        writePiece({"features/drop-d1", 11});
         writeCatalogue({"station1", "straight/straight-d1", "straight/liftstraight-d1", "straight/BLBNstraight-d1",
-                        "straight/BNBLstraight-d1", "straight/plain1", "left/leftcurve-d1", "final1"});
+                        "straight/BNBLstraight-d1", "straight/plain1", "left/leftcurve-d1", "final1"},
+                       {"features/drop-d1"});
         catalogue_.load(set_, 0);
         editor_ = std::make_unique<TrackEditor>(host_, coaster_, catalogue_, ride_, nullptr, 0, nullptr, nullptr);
         editor_->appendBlock(*catalogue_.findPieceContaining("station1"), true);
@@ -139,11 +141,18 @@ TEST_F(TrackEditorTest, AClosedTrackLocksAllButDeleteWhichReopensIt) {
     editor_->perFrameRule();
     for (int b = 0; b < kBuildDelete; ++b) EXPECT_FALSE(on(static_cast<BuildButton>(b))) << b;
     EXPECT_TRUE(on(kBuildDelete));
+    // The features panel adds nothing after the closing piece either.
+    const CataloguePiece& drop = *catalogue_.findPieceContaining("drop-d1");
+    ASSERT_NE(catalogue_.findCandidateContaining("drop"), nullptr) << "it would fit there";
+    editor_->appendFeature(drop);
+    EXPECT_EQ(lastName(), "final1.dff");
     editor_->deleteBlock();
     EXPECT_EQ(coaster_.trackState, kTrackBuilding);
     editor_->perFrameRule();
     EXPECT_TRUE(on(kBuildStraight)) << "the closing piece is offered again";
     EXPECT_TRUE(on(kBuildCurveLeft));
+    editor_->appendFeature(drop);
+    EXPECT_EQ(lastName(), "drop-d1.dff") << "an open track takes the feature";
 }
 
 TEST_F(TrackEditorTest, RideStartsAgainAfterEveryOutcomeAndLocksBuildingMeanwhile) {
