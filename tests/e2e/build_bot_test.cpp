@@ -212,6 +212,9 @@ TEST_P(BuildBot, BuildsAClosedCircuitThroughThePanelAndPassesATestRun) {
     game.send("wait 1");
     ASSERT_TRUE(bot.refresh());
     ASSERT_TRUE(bot.press("leftmenu", 3)) << failure;
+    // The first run of a closed track is watched from beside it.
+    game.send("wait 8");
+    game.send("shot ride.png");
     // The ride keeps its own 0.01 s steps whatever the frame step.
     game.send("step 0.25");
     game.send("waituntil ride-state 16 240");
@@ -257,6 +260,7 @@ TEST_P(BuildBot, BuildsAClosedCircuitThroughThePanelAndPassesATestRun) {
     EXPECT_EQ(bot.now()["track"]["state"], 1);
     EXPECT_EQ(game.finish(), 0) << gameErrors();
     keepArtefact("circuit.png", std::string("buildbot-") + kLevels[level] + ".png");
+    keepArtefact("ride.png", std::string("buildbot-") + kLevels[level] + "-ride.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BuildBot, ::testing::Range(0, 5),
