@@ -12,10 +12,8 @@
 // Run from the folder holding data/ (./run generates it), or pass
 // --data=FOLDER.
 #include "editor/track_editor.h"
-#include "platform/headless/headless_platform.h"
-#include "world/scene_context.h"
-#include "world/world.h"
 
+#include "bench_level.h"
 #include "bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -35,29 +33,16 @@ constexpr int kFirstRow = 13;
 constexpr int kGroundRows = 4;
 const char* const kSets[] = {"timber", "inverter", "steel", "oakwood", "hyper"};
 
-class QuietHost final : public zr::EditorHost, public zr::RideHost {
+class QuietHost final : public zr::EditorHost, public zr::bench::BenchRideHost {
 public:
-    explicit QuietHost(zr::engine::World* world) : world_(world) {}
+    explicit QuietHost(zr::engine::World* world) : BenchRideHost(world, 0.01f) {}
     void consumeClick() override {}
     void candidatesChanged() override {}
-    float rideFrameSeconds() const override { return 0.01f; }
-    bool ridingState() const override { return false; }
-    zr::sound::SoundBank* rideSounds() override { return nullptr; }
-    zr::engine::World* rideWorld() override { return world_; }
-    void allowLookAround(bool) override {}
-    void requestTitle() override {}
-    void testRunEnded(int32_t) override {}
-
-private:
-    zr::engine::World* world_;
 };
 
 // The level with one block set's coaster of kBlocks blocks.
 struct LongCoaster {
-    zr::HeadlessPlatform platform{false};
-    zr::engine::Engine engine;
-    std::unique_ptr<zr::SceneContext> scene;
-    std::unique_ptr<zr::World> world;
+    zr::bench::BenchLevel level{gData + "/levels/alpine/alpine.bsp"};
     std::unique_ptr<zr::Catalogue> catalogue;
     std::unique_ptr<zr::Car> train;
     std::unique_ptr<zr::Coaster> coaster;
@@ -67,22 +52,16 @@ struct LongCoaster {
     std::string error;
 
     explicit LongCoaster(int set) {
-        engine.initialise(1 << 22);
-        engine.open(platform);
-        engine.startWith(zr::engine::createNullRenderer());
-        scene = std::make_unique<zr::SceneContext>(&engine, zr::ui::UiContext(&engine, 1, 1, nullptr, nullptr), nullptr,
-                                                   nullptr, zr::DetailDistances{}, nullptr, zr::TestRunCarPosition{});
-        world = std::make_unique<zr::World>(*scene, platform, nullptr, gData + "/levels/alpine/alpine.bsp");
-        world->loadObjects();
+        zr::SceneContext& scene = *level.scene;
+        zr::engine::World* world = level.world->engineWorld.get();
         const std::string folder = gData + "/blocksets/" + kSets[set];
-        catalogue = std::make_unique<zr::Catalogue>(*scene);
+        catalogue = std::make_unique<zr::Catalogue>(scene);
         catalogue->load(folder, set);
-        train = std::make_unique<zr::Car>(*scene, zr::Car::leadCarPath(folder, 1));
-        coaster = std::make_unique<zr::Coaster>(*scene, world.get());
-        host = std::make_unique<QuietHost>(world->engineWorld.get());
+        train = std::make_unique<zr::Car>(scene, zr::Car::leadCarPath(folder, 1));
+        coaster = std::make_unique<zr::Coaster>(scene, level.world.get());
+        host = std::make_unique<QuietHost>(world);
         ride = std::make_unique<zr::Ride>(*host, *coaster, *train, catalogue->facts);
-        editor = std::make_unique<zr::TrackEditor>(*host, *coaster, *catalogue, *ride, world->engineWorld.get(), set,
-                                                   nullptr, nullptr);
+        editor = std::make_unique<zr::TrackEditor>(*host, *coaster, *catalogue, *ride, world, set, nullptr, nullptr);
         build();
     }
 

@@ -222,39 +222,45 @@ void TrackEditor::viewTrackEnd() {
     }
 }
 
-void TrackEditor::curve(Side side) {
-    if (!coaster_.lastBlock) return;
-    const bool chain = coaster_.lastBlock->chain != 0;
-    const char* text = side == Side::Left ? (chain ? "left/lift" : "left") : (chain ? "right/lift" : "right");
+bool TrackEditor::appendCandidate(const std::string& text) {
     const CataloguePiece* piece = catalogue_.findCandidateContaining(text);
-    if (!piece) return;
+    if (!piece) return false;
     appendBlock(*piece, true);
     refreshBuildButtons();
     viewTrackEnd();
+    return true;
+}
+
+void TrackEditor::curve(Side side) {
+    if (!coaster_.lastBlock) return;
+    const bool chain = coaster_.lastBlock->chain != 0;
+    appendCandidate(side == Side::Left ? (chain ? "left/lift" : "left") : (chain ? "right/lift" : "right"));
 }
 
 void TrackEditor::straight() {
     if (!coaster_.lastBlock) return;
     const CataloguePiece* closing = catalogue_.findCandidateContaining("final1");
     if (!closing) {
-        const char* text = coaster_.lastBlock->chain ? "straight/lift" : "straight";
-        const CataloguePiece* piece = catalogue_.findCandidateContaining(text);
-        if (!piece) return;
-        appendBlock(*piece, true);
-        refreshBuildButtons();
-    } else {
-        const CataloguePiece* piece = catalogue_.findPieceByName(closing->name);
-        if (!piece) return;
-        appendBlock(*piece, true);
-        bendClosingPiece(coaster_);
-        coaster_.trackState = kTrackComplete;
+        appendCandidate(coaster_.lastBlock->chain ? "straight/lift" : "straight");
+        return;
     }
+    // The circuit closes: the closing piece bends to meet the station. The
+    // buttons are locked by the next frame's rule.
+    const CataloguePiece* piece = catalogue_.findPieceByName(closing->name);
+    if (!piece) return;
+    appendBlock(*piece, true);
+    bendClosingPiece(coaster_);
+    coaster_.trackState = kTrackComplete;
     viewTrackEnd();
 }
 
-void TrackEditor::increase() {
+void TrackEditor::stepSlope(bool steeper) {
     if (!coaster_.lastBlock) return;
-    stepVariant(contains(coaster_.lastBlock->name, "hillD"));
+    // A falling hill's family runs from steep to level, the others the
+    // other way round.
+    const bool falling = contains(coaster_.lastBlock->name, "hillD");
+    stepVariant(steeper == falling);
+    // The steady hill at the new exit slope is what Straight offers next.
     const std::string hill = steadyHillAfter(coaster_.lastBlock->name);
     if (!hill.empty()) {
         if (CataloguePiece* steady = catalogue_.findPieceByName(hill + "1.dff")) steady->makeCurrentVariant();
@@ -262,14 +268,12 @@ void TrackEditor::increase() {
     refreshBuildButtons();
 }
 
+void TrackEditor::increase() {
+    stepSlope(true);
+}
+
 void TrackEditor::decrease() {
-    if (!coaster_.lastBlock) return;
-    stepVariant(!contains(coaster_.lastBlock->name, "hillD"));
-    const std::string hill = steadyHillAfter(coaster_.lastBlock->name);
-    if (!hill.empty()) {
-        if (CataloguePiece* steady = catalogue_.findPieceByName(hill + "1.dff")) steady->makeCurrentVariant();
-    }
-    refreshBuildButtons();
+    stepSlope(false);
 }
 
 void TrackEditor::replaceLastBlock(const std::string& candidateText) {
@@ -337,12 +341,7 @@ void TrackEditor::appendFeature(const CataloguePiece& feature) {
     // Closed or tested, the circuit takes nothing after its closing piece.
     if (coaster_.trackState != kTrackBuilding || testRunInProgress()) return;
     const size_t dash = feature.name.find_last_of('-');
-    const std::string text = dash == std::string::npos ? feature.name : feature.name.substr(0, dash);
-    const CataloguePiece* candidate = catalogue_.findCandidateContaining(text);
-    if (!candidate) return;
-    appendBlock(*candidate, true);
-    refreshBuildButtons();
-    viewTrackEnd();
+    appendCandidate(dash == std::string::npos ? feature.name : feature.name.substr(0, dash));
 }
 
 void TrackEditor::rideCommand() {

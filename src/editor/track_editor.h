@@ -113,6 +113,10 @@ public:
 private:
     CataloguePiece* pieceOfLastBlock() const;
     void viewTrackEnd();
+    // Appends the first candidate whose name holds text, then refreshes the
+    // buttons and the view; false when there is none.
+    bool appendCandidate(const std::string& text);
+    void stepSlope(bool steeper);
     void refreshSlopeButtons(const std::string& name, const CataloguePiece* next, const CataloguePiece* previous);
     void refreshBankButtons(const std::string& name);
     // Replaces the last block by the piece a candidate lookup finds, or

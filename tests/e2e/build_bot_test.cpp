@@ -49,15 +49,7 @@ public:
         return now_.is_object() || fail("the game ended");
     }
 
-    bool enabled(const std::string& menu, int number) const {
-        for (const json& m : now_.value("menus", json::array())) {
-            if (m["name"] != menu) continue;
-            for (const json& b : m["buttons"]) {
-                if (b["n"] == number) return b["enabled"] == 1;
-            }
-        }
-        return false;
-    }
+    bool enabled(const std::string& menu, int number) const { return test::buttonEnabled(now_, menu, number) == 1; }
 
     // Clicks a button that print says is enabled (the features panel's
     // icon, 3, has no state of its own).
@@ -276,8 +268,6 @@ TEST_F(BuildBotOutcome, ARunOffTheOpenEndShowsItsPictureAndRideStartsAgain) {
         "button build 2\nbutton build 2\n"
         "button leftmenu 4\nwait 1\nbutton leftmenu 3\n"
         "expect ride-state 2\n"
-        // Demolish is locked while the train runs.
-        "print\n"
         "step 0.25\nwaituntil ride-state 128 60\nstep 0.05\nwait 0.5\nshot ranoff.png\nprint\n"
         "button leftmenu 4\nwait 1\nbutton leftmenu 3\nexpect ride-state 0\nwait 1\n"
         "button leftmenu 4\nwait 1\nbutton leftmenu 3\nexpect ride-state 2\n";
@@ -285,17 +275,8 @@ TEST_F(BuildBotOutcome, ARunOffTheOpenEndShowsItsPictureAndRideStartsAgain) {
     ASSERT_EQ(result.exitCode, 0) << result.output.substr(result.output.size() > 1500 ? result.output.size() - 1500
                                                                                       : 0);
     const auto prints = result.prints();
-    ASSERT_EQ(prints.size(), 2u);
-    const json during = json::parse(prints[0]);
-    for (const json& menu : during["menus"]) {
-        if (menu["name"] != "leftmenu") continue;
-        for (const json& button : menu["buttons"]) {
-            if (button["n"] == 2) {
-                EXPECT_EQ(button["enabled"], 0) << "Demolish during a test run";
-            }
-        }
-    }
-    EXPECT_EQ(json::parse(prints[1])["outcome"], "ran off");
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(json::parse(prints[0])["outcome"], "ran off");
     // The outcome picture stands over the top middle of the screen.
     engine::Image shot;
     ASSERT_TRUE(readShot("ranoff.png", &shot));

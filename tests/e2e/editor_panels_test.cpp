@@ -12,15 +12,6 @@ using test::GameRun;
 
 class EditorPanels : public GameRun {
 protected:
-    static int enabledIn(const json& print, const std::string& menu, int number) {
-        for (const json& m : print["menus"]) {
-            if (m["name"] != menu) continue;
-            for (const json& b : m["buttons"]) {
-                if (b["n"] == number) return b["enabled"].get<int>();
-            }
-        }
-        return -1;
-    }
     std::vector<json> printsOf(const test::RunResult& result) {
         std::vector<json> prints;
         for (const std::string& line : result.prints()) prints.push_back(json::parse(line));
@@ -47,9 +38,9 @@ TEST_F(EditorPanels, DemolishAndQuitAskBeforeTheyAct) {
                                                                                       : 0);
     const auto prints = printsOf(result);
     ASSERT_EQ(prints.size(), 2u);
-    EXPECT_EQ(enabledIn(prints[0], "dialogue", 1), 1) << "the box is up with its OK";
-    EXPECT_EQ(enabledIn(prints[1], "dialogue", 1), -1) << "the box has gone";
-    EXPECT_EQ(enabledIn(prints[1], "build", 2), 1) << "the new station offers its candidates";
+    EXPECT_EQ(test::buttonEnabled(prints[0], "dialogue", 1), 1) << "the box is up with its OK";
+    EXPECT_EQ(test::buttonEnabled(prints[1], "dialogue", 1), -1) << "the box has gone";
+    EXPECT_EQ(test::buttonEnabled(prints[1], "build", 2), 1) << "the new station offers its candidates";
 }
 
 TEST_F(EditorPanels, FeaturesPageRoundBothWays) {
@@ -91,13 +82,13 @@ TEST_F(EditorPanels, ARunningTestLocksDemolishSaveAndLoad) {
     const auto prints = printsOf(result);
     ASSERT_EQ(prints.size(), 2u);
     EXPECT_EQ(prints[1]["ride"]["state"], 2);
-    EXPECT_EQ(enabledIn(prints[0], "leftmenu", 3), 1) << "Ride stays, to stop the run";
-    EXPECT_EQ(enabledIn(prints[0], "leftmenu", 1), 1) << "and Quit";
-    EXPECT_EQ(enabledIn(prints[0], "leftmenu", 2), 0) << "Demolish";
-    EXPECT_EQ(enabledIn(prints[1], "rightmenu", 1), 1) << "Quit";
-    EXPECT_EQ(enabledIn(prints[1], "rightmenu", 2), 0) << "Save";
-    EXPECT_EQ(enabledIn(prints[1], "rightmenu", 3), 0) << "Load";
-    for (int button = 1; button <= 9; ++button) EXPECT_EQ(enabledIn(prints[0], "build", button), 0) << button;
+    EXPECT_EQ(test::buttonEnabled(prints[0], "leftmenu", 3), 1) << "Ride stays, to stop the run";
+    EXPECT_EQ(test::buttonEnabled(prints[0], "leftmenu", 1), 1) << "and Quit";
+    EXPECT_EQ(test::buttonEnabled(prints[0], "leftmenu", 2), 0) << "Demolish";
+    EXPECT_EQ(test::buttonEnabled(prints[1], "rightmenu", 1), 1) << "Quit";
+    EXPECT_EQ(test::buttonEnabled(prints[1], "rightmenu", 2), 0) << "Save";
+    EXPECT_EQ(test::buttonEnabled(prints[1], "rightmenu", 3), 0) << "Load";
+    for (int button = 1; button <= 9; ++button) EXPECT_EQ(test::buttonEnabled(prints[0], "build", button), 0) << button;
 }
 
 }  // namespace

@@ -20,6 +20,20 @@ std::vector<std::string> RunResult::prints() const {
     return lines;
 }
 
+std::string RunResult::tail() const {
+    return output.size() > 2000 ? output.substr(output.size() - 2000) : output;
+}
+
+int buttonEnabled(const nlohmann::json& print, const std::string& menu, int number) {
+    for (const nlohmann::json& m : print.value("menus", nlohmann::json::array())) {
+        if (m["name"] != menu) continue;
+        for (const nlohmann::json& b : m["buttons"]) {
+            if (b["n"] == number) return b["enabled"].get<int>();
+        }
+    }
+    return -1;
+}
+
 int jsonInt(const std::string& line, const std::string& field, int fallback) {
     const std::regex pattern("\"" + field + "\":(-?[0-9]+)");
     std::smatch match;

@@ -22,7 +22,13 @@ struct RunResult {
 
     // The print lines (JSON), in order.
     std::vector<std::string> prints() const;
+    // The end of the output, where a failed line is reported.
+    std::string tail() const;
 };
+
+// The enabled flag (0 or 1) of button n of a menu in a parsed print, or -1
+// when the menu or the button is not shown.
+int buttonEnabled(const nlohmann::json& print, const std::string& menu, int number);
 
 // An integer field of a JSON line ("state", "phase"...): the first match.
 int jsonInt(const std::string& line, const std::string& field, int fallback = -9999);
