@@ -152,6 +152,29 @@ TEST_F(FitTestTest, ThePathMustClearTheGroundByTheSetsMargin) {
     EXPECT_FALSE(clear(-0.5f, 2));  // just under the ground
 }
 
+TEST_F(FitTestTest, WoodenSetsTestObjectsAtTheGroundUnderTheRailOrAtTheRailWithoutGround) {
+    writePiece({"plain-d1"});
+    load({"plain-d1"});
+    const CataloguePiece& plain = piece("plain-d1");
+    // A low wall half a metre tall, 1.5 m beside the line; the piece stands
+    // on the ground, its rail 2 m up.
+    engine::Geometry wall;
+    wall.positions = {{1.5f, 0.0f, 2.0f}, {1.5f, 0.5f, 2.0f}, {1.5f, 0.5f, 4.0f}, {1.5f, 0.0f, 4.0f}};
+    wall.materials.emplace_back();
+    wall.meshes.push_back(engine::Mesh{0, {0, 1, 2, 0, 2, 3}});
+    wall.computeBounds();
+    for (const bool ground : {true, false}) {
+        engine::CollisionScene scene;
+        const engine::Geometry floor = groundPlane();
+        if (ground) scene.setStatic({&floor});
+        scene.addObject(wall, glm::mat4(1.0f));
+        // Wooden: tested where its lattice stands, on the ground under the
+        // rail; with no ground there, at the rail. Steel: at the rail.
+        EXPECT_EQ(pathClearOfObjects(scene, plain, Placement{}, 0, nullptr), !ground) << (ground ? "ground" : "none");
+        EXPECT_TRUE(pathClearOfObjects(scene, plain, Placement{}, 2, nullptr));
+    }
+}
+
 // Candidates: families served once, by their current member when it fits,
 // else by their newest fitting member, which becomes current.
 class CandidatesTest : public FitTestTest {
