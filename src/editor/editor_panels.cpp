@@ -191,7 +191,7 @@ const CataloguePiece& FeaturesPanel::withPictures(const CataloguePiece& piece) {
 }
 
 void FeaturesPanel::refresh() {
-    firstFeature = currentFeature = pointedFeature = nullptr;
+    firstFeature = currentFeature = nullptr;
     if (TrackEditor* editor = *editor_) {
         for (const CataloguePiece* candidate : editor->catalogue().candidates) {
             if (!candidate) break;
@@ -238,9 +238,13 @@ void FeaturesPanel::nextFeature() {
     currentFeature = next < candidates.size() && candidates[next] ? candidates[next] : firstFeature;
 }
 
+void FeaturesPanel::iconCorner(float* px, float* py) const {
+    *px = x + 30.0f * context_.scaleX;
+    *py = y + 4.0f * context_.scaleY + 14.0f;
+}
+
 void FeaturesPanel::placeIcon(ui::ScreenImage& image) const {
-    image.x = x + 30.0f * context_.scaleX;
-    image.y = y + 4.0f * context_.scaleY + 14.0f;
+    iconCorner(&image.x, &image.y);
 }
 
 void FeaturesPanel::placeEntry(ui::ScreenImage& image, int32_t k) const {
@@ -259,8 +263,9 @@ bool FeaturesPanel::iconPoint(float* px, float* py) const {
     if (!currentFeature) return false;
     const ui::ScreenImage* icon = withPictures(*currentFeature).iconOn.get();
     if (!icon || icon->empty()) return false;
-    *px = x + 30.0f * context_.scaleX + icon->w * 0.5f;
-    *py = y + 4.0f * context_.scaleY + 14.0f + icon->h * 0.5f;
+    iconCorner(px, py);
+    *px += icon->w * 0.5f;
+    *py += icon->h * 0.5f;
     return true;
 }
 
@@ -281,24 +286,16 @@ void FeaturesPanel::update() {
                 return;
             }
         }
-        const auto& candidates = editor->catalogue().candidates;
-        int32_t k = 0;
-        bool started = false;
-        for (size_t i = 0; i < candidates.size() && candidates[i]; ++i) {
-            const CataloguePiece* entry = candidates[i];
-            started = started || entry == firstFeature;
-            if (!started) continue;
-            const CataloguePiece& art = withPictures(*entry);
-            if (art.textOn) {
-                placeEntry(*art.textOn, k);
-                pointedFeature = entry;
-                if (pointerOver(*art.textOn) && context_.host->leftButtonState() == 1) {
-                    place(*entry);
-                    return;
-                }
-            }
-            ++k;
-        }
+        bool placed = false;
+        forEachListed([&](const CataloguePiece& entry, const CataloguePiece& art, int32_t k) {
+            if (!art.textOn) return true;
+            placeEntry(*art.textOn, k);
+            if (!pointerOver(*art.textOn) || context_.host->leftButtonState() != 1) return true;
+            place(entry);
+            placed = true;
+            return false;
+        });
+        if (placed) return;
     }
     Menu::update();
 }
@@ -317,13 +314,7 @@ void FeaturesPanel::drawFeatures(int32_t drawAll) {
         placeIcon(*pictures.iconOn);
         if (pointerOver(*pictures.iconOn)) pictures.iconOn->draw(camera, 0.0f, 0.0f);
     }
-    const auto& candidates = editor->catalogue().candidates;
-    int32_t k = 0;
-    bool started = false;
-    for (size_t i = 0; i < candidates.size() && candidates[i]; ++i) {
-        started = started || candidates[i] == firstFeature;
-        if (!started) continue;
-        const CataloguePiece& art = withPictures(*candidates[i]);
+    forEachListed([&](const CataloguePiece&, const CataloguePiece& art, int32_t k) {
         if (art.textOff) {
             placeEntry(*art.textOff, k);
             art.textOff->draw(camera, 0.0f, 0.0f);
@@ -332,15 +323,11 @@ void FeaturesPanel::drawFeatures(int32_t drawAll) {
             placeEntry(*art.textOn, k);
             if (pointerOver(*art.textOn)) art.textOn->draw(camera, 0.0f, 0.0f);
         }
-        ++k;
-    }
+        return true;
+    });
 }
 
 // --- the panels ---
-
-EditorPanels* EditorPanels::active() {
-    return gActive;
-}
 
 EditorPanels::EditorPanels(const ui::UiContext& context, EditorPanelsHost& host) : context_(context), host_(host) {
     buildPanel = std::make_unique<BuildPanel>(context_, &editor_);

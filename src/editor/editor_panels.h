@@ -57,16 +57,32 @@ public:
 
     const CataloguePiece* firstFeature = nullptr;
     const CataloguePiece* currentFeature = nullptr;
-    const CataloguePiece* pointedFeature = nullptr;
 
 private:
     static const CataloguePiece& withPictures(const CataloguePiece& piece);
     // Where the icon and the k-th list entry stand.
+    void iconCorner(float* px, float* py) const;
     void placeIcon(ui::ScreenImage& image) const;
     void placeEntry(ui::ScreenImage& image, int32_t k) const;
     bool pointerOver(const ui::ScreenImage& image) const;
     void place(const CataloguePiece& feature);
     int32_t indexOfCurrent() const;
+    // Calls visit(entry, entry with the pictures, k) for the candidates
+    // listed under the icon, from the first feature on, until it returns
+    // false.
+    template <typename Visit>
+    void forEachListed(Visit visit) const {
+        TrackEditor* editor = *editor_;
+        if (!editor || !firstFeature) return;
+        const auto& candidates = editor->catalogue().candidates;
+        bool started = false;
+        int32_t k = 0;
+        for (size_t i = 0; i < candidates.size() && candidates[i]; ++i) {
+            started = started || candidates[i] == firstFeature;
+            if (!started) continue;
+            if (!visit(*candidates[i], withPictures(*candidates[i]), k++)) return;
+        }
+    }
 
     TrackEditor* const* editor_;
 };
@@ -114,9 +130,6 @@ public:
     std::unique_ptr<ui::DialogueBox> dialogue;
     int32_t closeRequest = 0;
     std::unique_ptr<ui::ScreenImage> tooSlowImage, collisionImage, endOfTrackImage;
-
-    // The panels of the running game, for the buttons' commands.
-    static EditorPanels* active();
 
 private:
     void drawOutcome(int32_t drawAll);

@@ -151,10 +151,10 @@ void TrackEditor::clear() {
     RideRecord& record = ride_.record();
     record.state = kRideIdle;
     record.outcome = RideOutcome::None;
-    const float speed = record.speed;
+    // The live speed stays as it is; the statistics start again (negative g
+    // at 1).
     record.live = RideStats{};
     record.committed = RideStats{};
-    record.speed = speed;
 }
 
 void TrackEditor::stepVariant(bool next) {

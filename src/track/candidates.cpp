@@ -1,6 +1,8 @@
 // The candidate walk.
 #include "track/candidates.h"
 
+#include <algorithm>
+
 namespace zr {
 namespace {
 
@@ -26,12 +28,10 @@ const CataloguePiece* fittingForm(const CataloguePiece& reference, const Catalog
 
 void refreshCandidates(Catalogue& catalogue, const CataloguePiece* reference, const FitTest& fit) {
     std::vector<CataloguePiece*>& out = catalogue.candidates;
-    out.assign(static_cast<size_t>(catalogue.count) + 1, nullptr);
+    // At most one entry a piece, and the terminating null.
+    out.assign(static_cast<size_t>(std::max(catalogue.count, catalogue.pieces.count)) + 1, nullptr);
     size_t n = 0;
-    auto store = [&](const CataloguePiece* piece) {
-        if (n + 1 >= out.size()) out.resize(n + 2, nullptr);
-        out[n++] = const_cast<CataloguePiece*>(piece);
-    };
+    auto store = [&](const CataloguePiece* piece) { out[n++] = const_cast<CataloguePiece*>(piece); };
     for (CataloguePiece* piece = catalogue.pieces.oldest; reference && piece;) {
         const bool family = piece->nextVariant || piece->previousVariant;
         if (piece->shown && !isStation(*piece)) {

@@ -14,11 +14,19 @@ bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
-// A point of a catalogue piece (heading 0) where the placed piece has it.
-glm::vec3 placed(const glm::vec3& local, const Placement& at) {
-    const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), glm::radians(at.heading), glm::vec3(0.0f, 1.0f, 0.0f));
-    return glm::vec3(turn * glm::vec4(local, 1.0f)) + at.offset;
-}
+// Points of a catalogue piece (heading 0) where the placed piece has them;
+// the turn is worked out once per piece, not once per point.
+class Placed {
+public:
+    explicit Placed(const Placement& at)
+        : turn_(glm::rotate(glm::mat4(1.0f), glm::radians(at.heading), glm::vec3(0.0f, 1.0f, 0.0f))),
+          offset_(at.offset) {}
+    glm::vec3 operator()(const glm::vec3& local) const { return glm::vec3(turn_ * glm::vec4(local, 1.0f)) + offset_; }
+
+private:
+    glm::mat4 turn_;
+    glm::vec3 offset_;
+};
 
 glm::vec3 entryDirection(const TrackBlock& piece) {
     return framePosition(piece.pathFrames[1]) - framePosition(piece.pathFrames[0]);
@@ -35,35 +43,16 @@ float snapped(float degrees) {
 
 }  // namespace
 
-float angleAboutAxis(const glm::vec3& v, Axis axis) {
-    float along = 0.0f;    // the reference axis' share
-    float towards = 0.0f;  // the positive side's share
-    switch (axis) {
-        case Axis::X: along = v.z, towards = v.y; break;
-        case Axis::Y: along = v.z, towards = v.x; break;
-        case Axis::Z: along = v.x, towards = v.y; break;
-    }
-    if (along == 0.0f && towards == 0.0f) return 0.0f;
-    return snapped(glm::degrees(std::atan2(towards, along)));
-}
-
 float slopeOf(const glm::vec3& direction) {
     const float across = std::sqrt(direction.x * direction.x + direction.z * direction.z);
     if (across == 0.0f && direction.y == 0.0f) return 0.0f;
     return snapped(glm::degrees(std::atan2(direction.y, across)));
 }
 
-float turnAngle(const TrackBlock& block) {
-    if (block.pathFrameCount() < 2) return 0.0f;
-    glm::vec3 in = entryDirection(block);
-    glm::vec3 out = exitDirection(block);
-    in.y = out.y = 0.0f;
-    return snapped(headingOf(out) - headingOf(in));
-}
-
 bool feetGrounded(const engine::CollisionScene& scene, const CataloguePiece& piece, const Placement& at) {
+    const Placed placed(at);
     for (const glm::mat4& foot : piece.footFrames) {
-        const glm::vec3 p = placed(glm::vec3(foot[3]), at);
+        const glm::vec3 p = placed(glm::vec3(foot[3]));
         engine::SegmentHit hit;
         const glm::vec3 top(p.x, p.y + kFootReachAbove, p.z);
         const glm::vec3 bottom(p.x, p.y - kFootReachBelow, p.z);
@@ -75,10 +64,11 @@ bool feetGrounded(const engine::CollisionScene& scene, const CataloguePiece& pie
 bool pathClearOfGround(const engine::CollisionScene& scene, const TrackBlock& piece, const Placement& at,
                        int32_t blockSet) {
     const float clearance = blockSet == 0 ? kWoodenGroundClearance : kSteelGroundClearance;
+    const Placed placed(at);
     const auto& frames = piece.pathFrames;
     for (size_t k = 0; k + 1 < frames.size(); ++k) {
-        const glm::vec3 a = placed(framePosition(frames[k]), at);
-        const glm::vec3 b = placed(framePosition(frames[k + 1]), at);
+        const glm::vec3 a = placed(framePosition(frames[k]));
+        const glm::vec3 b = placed(framePosition(frames[k + 1]));
         engine::SegmentHit hit;
         if (scene.segmentStatic(a, b, &hit) || scene.sphereStatic(a, clearance)) return false;
     }
@@ -88,9 +78,10 @@ bool pathClearOfGround(const engine::CollisionScene& scene, const TrackBlock& pi
 bool pathClearOfObjects(const engine::CollisionScene& scene, const TrackBlock& piece, const Placement& at,
                         int32_t blockSet, const std::vector<engine::CollisionObjectId>* ignore) {
     const bool wooden = blockSet == 0 || blockSet == 3;
+    const Placed placed(at);
     const auto& frames = piece.pathFrames;
     for (size_t k = 1; k < frames.size(); ++k) {
-        glm::vec3 p = placed(framePosition(frames[k]), at);
+        glm::vec3 p = placed(framePosition(frames[k]));
         if (wooden) {
             // The lattice stands on the ground under the rail; with no
             // ground below, the point keeps its height.

@@ -20,8 +20,6 @@ namespace engine {
 class World;
 }
 
-enum class Axis { X, Y, Z };
-
 // The fit rules' numbers.
 constexpr float kFootReachAbove = 15.5f;        // m of ground above a foot that still holds it
 constexpr float kFootReachBelow = 0.15f;        // m a foot may hang above the ground
@@ -35,14 +33,8 @@ constexpr float kClosingSideways = 7.5f;        // m to either side, exclusive
 constexpr float kClosingHeight = 0.25f;         // m, exclusive
 constexpr float kClosingAspect = 1.5f;          // |D.z| at least this times |D.x|
 
-// The angle of v about an axis, from +Z (axes X and Y) or +X (axis Z),
-// positive turning towards +X, +Y or +Y respectively; snapped to the
-// 22.5 degree grid within 7.5 degrees.
-float angleAboutAxis(const glm::vec3& v, Axis axis);
 // The slope of a direction: degrees above the horizontal, snapped.
 float slopeOf(const glm::vec3& direction);
-// How far a block turns from its entry to its exit (degrees, snapped).
-float turnAngle(const TrackBlock& block);
 
 // Each foot of the piece has ground within 15.5 m above and 0.15 m below
 // it. A piece without feet passes.
