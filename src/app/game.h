@@ -163,6 +163,21 @@ public:
     // EditorPanelsHost
     void quitToTitle() override;
     ui::ScreenFont* statusFont() override { return smallFont.get(); }
+    // The browser's requests wait for runFileRequests (coaster_files.cpp).
+    void saveCoaster(const std::string& path) override { pendingSave_ = path; }
+    void loadCoaster(const std::string& path) override { pendingLoad_ = path; }
+    ui::ScreenFont* browserFont() override { return smallFont.get(); }
+
+    // Carries out the save or load asked for in this frame's input, and
+    // says how it went under the status line.
+    void runFileRequests();
+    // Writes the coaster file and its thumbnail together, or neither: the
+    // old files stay whole when anything fails. False with the reason.
+    bool writeCoaster(const std::string& path, std::string* error);
+    // Reads and checks the whole file, then replaces the coaster (and the
+    // level, block set and cars when the file's differ). A file that
+    // cannot be used changes nothing. False with the reason.
+    bool readCoaster(const std::string& path, std::string* error);
 
     // Music through the sound bank (silent without one).
     void playMusic(const char* path);
@@ -228,6 +243,14 @@ public:
     bool loadingRequested = false;
 
 private:
+    // A new level for a loaded coaster's world, block set and cars.
+    void rebuildLevel(int32_t levelIndex, int32_t blockSetIndex, int32_t carDesign);
+    // The thumbnail: one frame of the world from the building view.
+    std::vector<uint8_t> thumbnailBmp();
+
+    std::string pendingSave_;
+    std::string pendingLoad_;
+
     // The numbered steps of the level set-up (level_setup.cpp).
     void loadCars();
     void setUpBuilding();

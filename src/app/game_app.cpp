@@ -176,11 +176,13 @@ int32_t GameApp::keyDown(const KeyEvent* event) {
 
 int32_t GameApp::keyUp(const KeyEvent* event) {
     if (!game) return 1;
-    game->input.lastKeyUp = event->keyCode;
+    // Typing sees capitals: a letter with Shift held is its upper case.
+    const bool letter = event->keyCode >= 'a' && event->keyCode <= 'z';
+    game->input.lastKeyUp = letter && event->shift ? event->keyCode - 'a' + 'A' : event->keyCode;
     const bool musicState = game->state == kStateTitle || game->state == kStateBuilding;
     if (game->state == kStateRiding) ridingKeyUp(event->keyCode);
     if (game->state == kStateBuilding && !game->editorBusy()) buildingKeyUp(event->keyCode);
-    if (event->keyCode == kKeyM && musicState && game->transition->phase() == ui::kIdle) {
+    if (event->keyCode == kKeyM && musicState && game->transition->phase() == ui::kIdle && !game->editorBusy()) {
         if (game->musicOn) {
             game->musicOn = 0;
             game->stopMusic();
@@ -361,9 +363,9 @@ void GameApp::drawScreenImageFrame() {
     frontEndTail();
 }
 
-void GameApp::buildingOrRidingFrame() {
+void GameApp::drawWorld(engine::Colour background) {
     Game& g = *game;
-    g.camera->view().clear(g.backgroundColour(), engine::kClearColour | engine::kClearDepth);
+    g.camera->view().clear(background, engine::kClearColour | engine::kClearDepth);
     g.camera->view().beginUpdate();
     engine::RenderStates scene;
     scene.depthTest = true;
@@ -374,14 +376,22 @@ void GameApp::buildingOrRidingFrame() {
     scene.source = engine::BlendFactor::One;
     scene.destination = engine::BlendFactor::Zero;
     engine.renderer().setStates(scene);
-    engine.setFogColour(g.backgroundColour());
+    engine.setFogColour(background);
     engine.setFogEnabled(true);
     if (g.world()) g.world()->render();
+}
+
+void GameApp::buildingOrRidingFrame() {
+    Game& g = *game;
+    drawWorld(g.backgroundColour());
     (void)std::rand();
     engine.renderer().setStates(engine::RenderStates{});  // the 2D interface
     g.drawRideStatistics();
     if (g.state == kStateBuilding && g.editorPanels) {
         g.editorPanels->update();
+        // A save or load the browser asked for, before the panels draw: a
+        // load replaces the level the panels show.
+        g.runFileRequests();
         g.editorPanels->draw();
     }
     frontEndTail();

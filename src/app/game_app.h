@@ -39,6 +39,9 @@ public:
     // The end of every 2D frame: cursor, fade overlay, and the state switch
     // behind a completed fade-out.
     void frontEndTail();
+    // The start of a 3D frame: the frame buffer cleared to the colour, the
+    // scene's render states, the world (with the track) drawn.
+    void drawWorld(engine::Colour background);
 
     std::unique_ptr<Game> game;
     std::unique_ptr<PadRelay> padRelay;

@@ -74,8 +74,8 @@ std::vector<std::pair<std::string, const ui::Menu*>> shownMenus(const GameApp& a
         menus.emplace_back("title", game->title->shownMenu());
     }
     if (game && game->state == kStateBuilding && game->editorPanels) {
-        for (const char* name :
-             {"build", "features", "leftcorner", "leftmenu", "rightcorner", "rightmenu", "dialogue"}) {
+        for (const char* name : {"build", "features", "leftcorner", "leftmenu", "rightcorner", "rightmenu", "save",
+                                 "load", "input", "dialogue"}) {
             if (const ui::Menu* menu = game->editorPanels->menuNamed(name)) menus.emplace_back(name, menu);
         }
     }
@@ -240,6 +240,35 @@ void levelJson(const Game& game, Json& json) {
     if (const Car* car = game.vehicle()) json["leadCar"] = vector3(car->position());
 }
 
+// The file browser: its folder below the maps root, the visible rows, the
+// selection, the name field and its boxes.
+void browserJson(const BrowserHost& host, Json& json) {
+    const CoasterBrowser* browser = host.browser.get();
+    if (!browser) {
+        json["browser"] = nullptr;
+        return;
+    }
+    std::string folder = "maps";
+    for (const std::string& name : browser->folder.shown()) folder += "/" + name;
+    Json rows = Json::array();
+    for (size_t i = browser->firstVisible; i < browser->entries.size() && rows.size() < CoasterBrowser::kRows; ++i) {
+        const MapsEntry& entry = browser->entries[i];
+        rows.push_back(Json{{"name", entry.name}, {"kind", entry.kind == kEntryFolder ? "folder" : "coaster"}});
+    }
+    const bool selected = browser->selected >= 0 && static_cast<size_t>(browser->selected) < browser->entries.size();
+    json["browser"] = Json{
+        {"mode", browser->saveMode ? "save" : "load"},
+        {"folder", folder},
+        {"rows", rows},
+        {"entries", browser->entries.size()},
+        {"firstVisible", browser->firstVisible},
+        {"selected", selected ? Json(browser->entries[static_cast<size_t>(browser->selected)].name) : Json(nullptr)},
+        {"name", browser->name},
+        {"thumbnail", browser->thumbnailShown()},
+        {"input", host.inputBox ? Json(host.inputBox->text) : Json(nullptr)},
+        {"dialogue", host.dialogue ? Json(host.dialogue->title) : Json(nullptr)}};
+}
+
 }  // namespace
 
 const ScriptRunner::Command ScriptRunner::kCommands[] = {
@@ -252,6 +281,7 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
     {"keydown", &ScriptRunner::key},       {"keyup", &ScriptRunner::key},
     {"shot", &ScriptRunner::shot},         {"expect", &ScriptRunner::expect},
     {"print", &ScriptRunner::print},       {"quit", &ScriptRunner::quit},
+    {"type", &ScriptRunner::type},         {"select", &ScriptRunner::select},
 };
 
 int32_t scanCodeForKeyName(const std::string& name) {
@@ -399,17 +429,62 @@ bool ScriptRunner::button(std::istringstream& words, const std::string& name) {
     float py = 0.0f;
     std::string why;
     if (!buttonPoint(*app_, menu, number, &px, &py, &why)) return fail(why);
+    if (name == "button") {
+        clickAt(px, py);
+        return true;
+    }
     // Bottom-up frame-buffer pixels to the cursor's y-down position.
     float cx = 0.0f;
     float cy = 0.0f;
     app_->cursorPosition(&cx, &cy);
     platform_->queueMouseBy(px - cx, static_cast<float>(app_->game->rasterHeight) - py - cy);
-    if (name == "button") {
-        runFrames(1);  // the next draw finds the hover
-        platform_->queueButton(MouseButton::Left, true);
+    return true;
+}
+
+void ScriptRunner::clickAt(float px, float py) {
+    float cx = 0.0f;
+    float cy = 0.0f;
+    app_->cursorPosition(&cx, &cy);
+    platform_->queueMouseBy(px - cx, static_cast<float>(app_->game->rasterHeight) - py - cy);
+    runFrames(1);  // the next draw finds the hover
+    platform_->queueButton(MouseButton::Left, true);
+    runFrames(1);
+    platform_->queueButton(MouseButton::Left, false);
+}
+
+bool ScriptRunner::type(std::istringstream& words, const std::string&) {
+    std::string text;
+    std::getline(words, text);
+    if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+    if (text.empty()) return fail("type needs text");
+    for (const char c : text) {
+        const bool capital = c >= 'A' && c <= 'Z';
+        const std::string keyName = c == ' ' ? "space" : std::string(1, capital ? static_cast<char>(c - 'A' + 'a') : c);
+        const int32_t scan = scanCodeForKeyName(keyName);
+        if (scan == 0) return fail(std::string("no key types '") + c + "'");
+        if (capital) platform_->queueKey(scanCodeForKeyName("lshift"), true);
+        platform_->queueKey(scan, true);
+        platform_->queueKey(scan, false);
         runFrames(1);
-        platform_->queueButton(MouseButton::Left, false);
+        // Shift goes up in a frame of its own: its release is a key up too.
+        if (capital) {
+            platform_->queueKey(scanCodeForKeyName("lshift"), false);
+            runFrames(1);
+        }
     }
+    return true;
+}
+
+bool ScriptRunner::select(std::istringstream& words, const std::string&) {
+    int32_t row = 0;
+    if (!(words >> row)) return fail("select N");
+    const Game* game = app_->game.get();
+    const BrowserHost* host = game && game->editorPanels ? game->editorPanels->browserHost.get() : nullptr;
+    if (!host || !host->browser) return fail("the file browser is not shown");
+    float px = 0.0f;
+    float py = 0.0f;
+    if (!host->browser->rowPoint(row - 1, &px, &py)) return fail("no row " + std::to_string(row) + " in the list");
+    clickAt(px, py);
     return true;
 }
 
@@ -519,6 +594,7 @@ std::string ScriptRunner::statusJson(const HeadlessPlatform& platform, const Gam
         json["seeThrough"] = Json{{"registered", sorter->registrySize()}, {"drawn", sorter->drawnLastFlush()}};
     }
     json["menus"] = menusJson(app, toVirtualX, toVirtualY);
+    if (game->editorPanels && game->editorPanels->browserHost) browserJson(*game->editorPanels->browserHost, json);
     return json.dump();
 }
 

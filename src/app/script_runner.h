@@ -54,6 +54,13 @@ private:
     bool button(std::istringstream& words, const std::string& name);
     bool mouseButton(std::istringstream& words, const std::string& name);
     bool key(std::istringstream& words, const std::string& name);
+    // "type TEXT": each character as a key press and release, one frame
+    // each (capitals with Shift held).
+    bool type(std::istringstream& words, const std::string& name);
+    // "select N": a click on row N (from 1 at the top) of the browser's list.
+    bool select(std::istringstream& words, const std::string& name);
+    // Moves the pointer to a frame-buffer point (bottom-up) and clicks.
+    void clickAt(float px, float py);
     bool shot(std::istringstream& words, const std::string& name);
     bool expect(std::istringstream& words, const std::string& name);
     bool print(std::istringstream& words, const std::string& name);

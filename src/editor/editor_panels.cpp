@@ -20,6 +20,8 @@ constexpr const char* kRightMenuPicture = "./data/images/rightmenu/panel.png";
 // Virtual units: where the closed sliding menus sit and how far they slide.
 constexpr float kSlideX = 137.0f;
 constexpr float kSlideY = -139.0f;
+// How long a notice stays, s.
+constexpr float kNoticeSeconds = 6.0f;
 
 TrackEditor* activeEditor() {
     return gActive ? gActive->editor() : nullptr;
@@ -98,13 +100,18 @@ void ride(ui::Button&) {
     editor->rideCommand();
 }
 
-// The file browser comes with the coaster files; until then Save and Load
-// only close the menus.
+// Save and Load open the file browser (never during a test run).
 void save(ui::Button&) {
-    if (gActive) gActive->closeMenus();
+    TrackEditor* editor = activeEditor();
+    if (!editor || gActive->busy() || editor->testRunInProgress()) return;
+    gActive->closeMenus();
+    gActive->browserHost->openSaveBrowser();
 }
 void load(ui::Button&) {
-    if (gActive) gActive->closeMenus();
+    TrackEditor* editor = activeEditor();
+    if (!editor || gActive->busy() || editor->testRunInProgress()) return;
+    gActive->closeMenus();
+    gActive->browserHost->openLoadBrowser();
 }
 
 void toggleLeftMenu(ui::Button&) {
@@ -350,6 +357,7 @@ EditorPanels::EditorPanels(const ui::UiContext& context, EditorPanelsHost& host)
                            static_cast<ui::Menu*>(rightMenu.get())}) {
         applyMenuButtonRule(*menu, 0);
     }
+    browserHost = std::make_unique<BrowserHost>(context_, dialogue, host_);
     tooSlowImage = std::make_unique<ui::ScreenImage>(context_, kTooSlowPicture, 0, 0);
     collisionImage = std::make_unique<ui::ScreenImage>(context_, kCollisionPicture, 0, 0);
     endOfTrackImage = std::make_unique<ui::ScreenImage>(context_, kEndOfTrackPicture, 0, 0);
@@ -373,6 +381,7 @@ void EditorPanels::placeOutcomePicture(ui::ScreenImage& image) const {
 
 void EditorPanels::attach(TrackEditor* editor) {
     editor_ = editor;
+    if (browserHost) browserHost->close();
     dialogue.reset();
     closeRequest = 0;
     if (leftMenu) leftMenu->offsetX = leftMenu->offsetY = leftMenu->speed = 0.0f, leftMenu->open = 0;
@@ -431,6 +440,11 @@ ui::Menu* EditorPanels::menuNamed(const std::string& name) const {
     if (name == "rightcorner") return rightCorner.get();
     if (name == "rightmenu") return rightMenu.get();
     if (name == "dialogue") return dialogue.get();
+    const CoasterBrowser* browser = browserHost ? browserHost->browser.get() : nullptr;
+    if (browser && ((name == "save" && browser->saveMode) || (name == "load" && !browser->saveMode))) {
+        return browserHost->browser.get();
+    }
+    if (name == "input" && browserHost) return browserHost->inputBox.get();
     return nullptr;
 }
 
@@ -451,6 +465,10 @@ void EditorPanels::updateDialogue() {
 }
 
 void EditorPanels::update() {
+    if (browserHost->showing()) {
+        browserHost->update();
+        return;
+    }
     if (dialogue) {
         updateDialogue();
         return;
@@ -486,6 +504,8 @@ void EditorPanels::draw() {
     const int32_t all = busy() ? 0 : 1;
     engine::Camera& camera = context_.host->menuCamera();
     camera.clear(engine::Colour{}, engine::kClearDepth);
+    // The browser under everything; its boxes over everything.
+    browserHost->draw();
     buildPanel->draw(all);
     featuresPanel->drawFeatures(all);
     leftMenu->drawAnimated(all);
@@ -499,7 +519,14 @@ void EditorPanels::draw() {
     drawStatus();
     if (dialogue) {
         if (ui::ScreenFont* font = host_.statusFont()) dialogue->drawBox(*font);
+    } else {
+        browserHost->drawInputBox();
     }
+}
+
+void EditorPanels::showNotice(const std::string& text) {
+    notice = text;
+    noticeSeconds = kNoticeSeconds;
 }
 
 void EditorPanels::drawOutcome(int32_t drawAll) {
@@ -533,6 +560,10 @@ void EditorPanels::drawStatus() {
         default: break;
     }
     if (outcome) font->drawText(outcome, 0.0f, 27.0f, ui::kAlignCentre, 400.0f);
+    if (noticeSeconds > 0.0f) {
+        noticeSeconds -= context_.seconds();
+        font->drawText(notice, 0.0f, outcome ? 42.0f : 27.0f, ui::kAlignCentre, 400.0f);
+    }
     if (coaster.trackState != kTrackTested || record.state == kRideTest) return;
     // The tested lap's figures stay until the track changes.
     const RideStats& s = record.committed;

@@ -1,11 +1,13 @@
 // The building view's 2D interface: the build panel with the nine build
 // buttons, the features panel, the two corner menus with their sliding
 // menus (quit, demolish, ride; quit, save, load), the confirmation box, the
-// outcome picture of a test run and the track's status line. It draws them
+// outcome picture of a test run, the track's status line and the file
+// browser's holder. It draws them
 // in a fixed order and gives input to the topmost only. The panels live as
 // long as the game; a level's TrackEditor is attached while it is loaded.
 #pragma once
 
+#include "editor/coaster_browser.h"
 #include "editor/track_editor.h"
 #include "ui/dialogue_box.h"
 #include "ui/menu.h"
@@ -16,10 +18,10 @@
 
 namespace zr {
 
-// What the panels need from the game beyond the menu host.
-class EditorPanelsHost {
+// What the panels need from the game beyond the menu host (and the file
+// browser's requests).
+class EditorPanelsHost : public BrowserClient {
 public:
-    virtual ~EditorPanelsHost() = default;
     // Leave the editor for the title (the player confirmed Quit).
     virtual void quitToTitle() = 0;
     virtual ui::ScreenFont* statusFont() = 0;
@@ -107,8 +109,12 @@ public:
     void openQuitDialogue();
     // Closes whichever sliding menu is open; true if one was.
     bool closeMenus();
-    // A box is showing: the menus and panels get no input.
-    bool busy() const { return dialogue != nullptr; }
+    // A box or the file browser is showing: the menus and panels get no
+    // input.
+    bool busy() const { return dialogue != nullptr || (browserHost && browserHost->showing()); }
+    // A line under the status line for a few seconds (a failed save or
+    // load says why there).
+    void showNotice(const std::string& text);
     // The menu-button rule: the commands enabled while the sliding menu is
     // open, its close tab while it is closed, and no Demolish, Save or Load
     // during a test run.
@@ -129,6 +135,10 @@ public:
     std::unique_ptr<ui::SlidingMenu> rightMenu;
     std::unique_ptr<ui::DialogueBox> dialogue;
     int32_t closeRequest = 0;
+    // After the dialogue slot: it is destroyed first.
+    std::unique_ptr<BrowserHost> browserHost;
+    std::string notice;
+    float noticeSeconds = 0.0f;
     std::unique_ptr<ui::ScreenImage> tooSlowImage, collisionImage, endOfTrackImage;
 
 private:

@@ -337,6 +337,67 @@ void TrackEditor::demolish() {
     }
 }
 
+CoasterFile TrackEditor::fileContents() const {
+    CoasterFile file;
+    file.trackState = coaster_.trackState;
+    const RideStats& s = ride_.record().committed;
+    file.stats = {static_cast<float>(coaster_.blocks.count),
+                  s.length,
+                  s.maxSpeed,
+                  s.negativeVerticalG,
+                  s.positiveVerticalG,
+                  s.lateralG,
+                  s.time};
+    coaster_.blocks.forEach([&file](const TrackBlock* block) {
+        const glm::vec3 p = block->blockPosition();
+        file.blocks.push_back({block->name, p.x, p.y, p.z, block->blockHeading});
+    });
+    return file;
+}
+
+std::string TrackEditor::unknownPiece(const CoasterFile& file) const {
+    for (const CoasterFileBlock& block : file.blocks) {
+        if (!catalogue_.findPieceByName(block.name)) return block.name;
+    }
+    return {};
+}
+
+void TrackEditor::loadFile(const CoasterFile& file, bool keepTested) {
+    if (controller_) controller_->stopFollowing();
+    if (ride_.state() != kRideIdle) stopRide();
+    clear();
+    for (const CoasterFileBlock& entry : file.blocks) {
+        const CataloguePiece* piece = catalogue_.findPieceByName(entry.name);
+        if (!piece) continue;  // the caller checked: never a block without its piece
+        appendBlock(*piece, false);
+        TrackBlock& block = *coaster_.lastBlock;
+        if (contains(block.name, "station1")) {
+            coaster_.placeStation(block, glm::vec3(entry.x, entry.y, entry.z), entry.heading);
+        } else if (contains(block.name, "final1")) {
+            bendClosingPiece(coaster_);
+            coaster_.trackState = keepTested && file.trackState == kTrackTested ? kTrackTested : kTrackComplete;
+        }
+    }
+    if (!coaster_.lastBlock) {
+        demolish();
+    } else {
+        const CoasterFileStats& s = file.stats;
+        ride_.record().committed =
+            RideStats{s.maxSpeed, s.time, s.length, s.blockCount, s.lateralG, s.positiveVerticalG, s.negativeVerticalG};
+        refreshCandidates();
+    }
+    // The view looks at the end of an open track, at the station of a
+    // closed one.
+    if (camera_ && controller_ && coaster_.lastBlock) {
+        controller_->setMode(kCameraTrackEnd);
+        const TrackBlock& subject =
+            coaster_.trackState >= kTrackComplete ? *coaster_.firstBlock() : *coaster_.lastBlock;
+        controller_->placeAtBlock(subject, kLoadedTrackView);
+    }
+    clearModifierButtons();
+    lockBuildButtons();
+}
+
 void TrackEditor::appendFeature(const CataloguePiece& feature) {
     // Closed or tested, the circuit takes nothing after its closing piece.
     if (coaster_.trackState != kTrackBuilding || testRunInProgress()) return;

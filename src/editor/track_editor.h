@@ -9,6 +9,7 @@
 #include "ride/ride.h"
 #include "track/catalogue.h"
 #include "track/coaster.h"
+#include "track/coaster_file.h"
 
 #include <array>
 #include <string>
@@ -51,6 +52,9 @@ glm::vec3 testRunViewOffset(int32_t blockSet);
 
 // Where the building view looks from, metres from the track's end.
 constexpr glm::vec3 kTrackEndView{20.0f, 25.0f, 20.0f};
+// Where the view looks from after a coaster is loaded, metres from the
+// track's end (or from the station when the track is closed).
+constexpr glm::vec3 kLoadedTrackView{25.0f, 35.0f, 25.0f};
 // Where the view looks from at a train whose test run failed.
 constexpr glm::vec3 kFailedRunView{10.0f, 10.0f, 10.0f};
 
@@ -85,6 +89,19 @@ public:
     // Appends the candidate of a feature's family (the features panel's
     // pictures name one member; the fit test chose another).
     void appendFeature(const CataloguePiece& feature);
+
+    // The coaster file's contents for the track as it stands (the world,
+    // block set and car design are the caller's to fill in).
+    CoasterFile fileContents() const;
+    // The first block name of a file that the catalogue lacks, or "".
+    std::string unknownPiece(const CoasterFile& file) const;
+    // Replaces the track by a file's blocks, read and checked before (every
+    // name known): the station where the file put it, every other block
+    // chained from it, the closing piece bent to the station. A file
+    // without blocks leaves a station, as Demolish does. The track is
+    // closed exactly when it ends with the closing piece; keepTested keeps
+    // a tested state (putting back the player's own track).
+    void loadFile(const CoasterFile& file, bool keepTested = false);
 
     // The enabling rules.
     void refreshBuildButtons();

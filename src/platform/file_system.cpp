@@ -1,8 +1,15 @@
-// File-system helpers on std::filesystem; none of them throws.
+// File-system helpers on std::filesystem and POSIX; none of them throws.
 #include "platform/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -106,6 +113,131 @@ std::string executableDirectory() {
     std::error_code error;
     const stdfs::path self = stdfs::read_symlink("/proc/self/exe", error);
     return error ? std::string() : self.parent_path().string();
+}
+
+}  // namespace zr::fs
+
+// --- writing and reading whole files ---
+
+namespace zr::fs {
+namespace {
+
+std::string systemError(const std::string& what, const std::string& path) {
+    return what + " '" + path + "': " + std::strerror(errno);
+}
+
+// Writes all of bytes (retrying short writes), then syncs the file.
+bool writeAll(int fd, std::string_view bytes, const WriteCall& write, const std::string& path, std::string* error) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const long n = write ? write(fd, bytes.data() + done, bytes.size() - done)
+                             : static_cast<long>(::write(fd, bytes.data() + done, bytes.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            *error = systemError("cannot write", path);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        *error = systemError("cannot sync", path);
+        return false;
+    }
+    return true;
+}
+
+// A new, empty temporary file beside path; its name is returned in temp.
+int openTemporary(const std::string& path, std::string* temp) {
+    const stdfs::path target(path);
+    std::string hidden = target.filename().string();
+    hidden.insert(hidden.begin(), '.');
+    hidden.append(".partXXXXXX");
+    std::string pattern = (target.parent_path() / hidden).string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    *temp = pattern;
+    return fd;
+}
+
+}  // namespace
+
+bool replaceFiles(const std::vector<FileContents>& files, std::string* error, const WriteCall& write) {
+    std::string ignored;
+    if (!error) error = &ignored;
+    std::vector<std::string> temps;
+    auto removeTemps = [&temps] {
+        for (const std::string& temp : temps) ::unlink(temp.c_str());
+    };
+    for (const FileContents& file : files) {
+        std::string temp;
+        const int fd = openTemporary(file.path, &temp);
+        if (fd < 0) {
+            *error = systemError("cannot create a file beside", file.path);
+            removeTemps();
+            return false;
+        }
+        temps.push_back(temp);
+        const bool written = writeAll(fd, file.bytes, write, file.path, error) && ::fchmod(fd, 0644) == 0;
+        if (::close(fd) != 0 || !written) {
+            if (error->empty()) *error = systemError("cannot close", file.path);
+            removeTemps();
+            return false;
+        }
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (::rename(temps[i].c_str(), files[i].path.c_str()) != 0) {
+            *error = systemError("cannot replace", files[i].path);
+            for (size_t j = i; j < temps.size(); ++j) ::unlink(temps[j].c_str());
+            return false;
+        }
+    }
+    // The renames themselves reach the disk with the folder.
+    for (const FileContents& file : files) {
+        const std::string folder = stdfs::path(file.path).parent_path().string();
+        const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> readRegularFile(const std::string& path, size_t limit, std::string* error) {
+    std::string ignored;
+    if (!error) error = &ignored;
+    // Non-blocking, so a FIFO cannot hang the open; no symlink followed.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = systemError("cannot open", path);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *error = "'" + path + "' is not a regular file";
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            *error = systemError("cannot read", path);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (bytes.size() > limit) {
+            ::close(fd);
+            *error = "'" + path + "' is too large";
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return bytes;
 }
 
 }  // namespace zr::fs

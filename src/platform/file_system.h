@@ -2,7 +2,11 @@
 // listings with a wildcard, working directory, folders and files.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zr::fs {
@@ -22,5 +26,22 @@ bool wildcardMatch(const char* pattern, const char* name);
 std::string nativePath(const char* path);
 // The folder holding the running executable, or "" if unknown.
 std::string executableDirectory();
+
+// One file of a group written together.
+struct FileContents {
+    std::string path;
+    std::string_view bytes;
+};
+// The call that writes to an open file (POSIX write's contract); tests pass
+// one that fails at a chosen byte.
+using WriteCall = std::function<long(int fd, const void* data, size_t size)>;
+// Writes each file to a temporary file in its own folder, syncs it, and
+// only when all are written renames each over its old file. A failure
+// before the renames removes the temporaries and leaves every old file as
+// it was; error says what failed.
+bool replaceFiles(const std::vector<FileContents>& files, std::string* error, const WriteCall& write = {});
+// The bytes of a regular file (never through a symlink, never a FIFO or a
+// device), or nothing when it is not one or holds more than limit bytes.
+std::optional<std::string> readRegularFile(const std::string& path, size_t limit, std::string* error);
 
 }  // namespace zr::fs

@@ -1,10 +1,7 @@
-// Appending and removing blocks, and the coaster file's block lines.
+// Appending and removing blocks, and placing a loaded station.
 #include "track/coaster.h"
 
 #include "track/track_geometry.h"
-
-#include <istream>
-#include <ostream>
 
 namespace zr {
 
@@ -44,27 +41,12 @@ void Coaster::clear() {
     savedClosingRail.clear();
 }
 
-void Coaster::writeBlock(const TrackBlock& block, std::ostream& out) {
-    const glm::vec3 p = block.blockPosition();
-    out << block.name << '\n' << p.x << '\n' << p.y << '\n' << p.z << '\n' << block.blockHeading << '\n';
-}
-
-void Coaster::readBlockPlacement(TrackBlock& block, std::istream& in) {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    float heading = 0.0f;
-    in >> x >> y >> z >> heading;
-    if (block.name.find("station1") != std::string::npos) {
-        rotatePathFrames(block, -block.blockHeading);
-        block.rotate(glm::vec3(0.0f, 1.0f, 0.0f), heading, engine::Combine::Replace);
-        block.blockHeading = heading;
-        rotatePathFrames(block, heading);
-        block.setBlockPosition(glm::vec3(x, y, z));
-    } else if (block.name.find("final1") != std::string::npos) {
-        bendClosingPiece(*this);
-        trackState = kTrackComplete;
-    }
+void Coaster::placeStation(TrackBlock& block, const glm::vec3& position, float heading) {
+    rotatePathFrames(block, -block.blockHeading);
+    block.rotate(glm::vec3(0.0f, 1.0f, 0.0f), heading, engine::Combine::Replace);
+    block.blockHeading = heading;
+    rotatePathFrames(block, heading);
+    block.setBlockPosition(position);
 }
 
 }  // namespace zr

@@ -7,7 +7,6 @@
 #include "track/intrusive_list.h"
 #include "track/track_block.h"
 
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,9 +32,10 @@ public:
     void removeLastBlock();
     void clear();
 
-    // The coaster file's block lines: name, then x, y, z and heading.
-    static void writeBlock(const TrackBlock& block, std::ostream& out);
-    void readBlockPlacement(TrackBlock& block, std::istream& in);
+    // A loaded file's station: turned to its stored heading (degrees about
+    // +Y) and moved to its stored position; the blocks after it chain from
+    // there.
+    void placeStation(TrackBlock& block, const glm::vec3& position, float heading);
 
     const World* world() const { return world_; }
     TrackBlock* firstBlock() const { return blocks.oldest; }

@@ -330,7 +330,9 @@ std::uint32_t littleEndian(const std::string& bytes, std::size_t offset, int siz
     return value;
 }
 
-// 24-bit, 128 x 128 like a thumbnail; white inside, black in the cut corners.
+// 24-bit, 128 x 128 like a thumbnail; white over the 4:3 picture in its top
+// 96 rows, black in the cut corners and in the clear rows under the picture
+// (the file's rows run bottom-up).
 TEST_F(GeneratedMenusTest, ThumbnailMaskIsATwentyFourBitBitmapOfThumbnailSize)
 {
     const std::string bmp = readBytes(data_ / "images/common/thumbnailmask.bmp");
@@ -341,10 +343,12 @@ TEST_F(GeneratedMenusTest, ThumbnailMaskIsATwentyFourBitBitmapOfThumbnailSize)
     EXPECT_EQ(littleEndian(bmp, 22, 4), 128u);
     EXPECT_EQ(littleEndian(bmp, 28, 2), 24u);
     const auto pixel = [&](int x, int y) { return littleEndian(bmp, 54u + (y * 128u + x) * 3u, 3); };
-    EXPECT_EQ(pixel(0, 0), 0u);
-    EXPECT_EQ(pixel(127, 127), 0u);
+    EXPECT_EQ(pixel(0, 127), 0u);
+    EXPECT_EQ(pixel(127, 32), 0u);
     EXPECT_EQ(pixel(64, 64), 0xFFFFFFu);
-    EXPECT_EQ(pixel(64, 0), 0xFFFFFFu);
+    EXPECT_EQ(pixel(64, 127), 0xFFFFFFu);
+    EXPECT_EQ(pixel(64, 33), 0xFFFFFFu);
+    EXPECT_EQ(pixel(64, 31), 0u);
 }
 
 } // namespace

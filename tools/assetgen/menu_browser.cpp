@@ -149,7 +149,9 @@ bool writeThumbnailMask(const std::filesystem::path& file, std::string& error)
     cairo_t* cr = cairo_create(surface.get());
     setColour(cr, hexColour(0x000000));
     cairo_paint(cr);
-    roundedRectPath(cr, 0.0, 0.0, kThumbnailSize, kThumbnailSize, 10.0);
+    // A thumbnail is a 4:3 picture in the top rows of its square; the rows
+    // under it stay clear, so the slot below the panel shows through.
+    roundedRectPath(cr, 0.0, 0.0, kThumbnailSize, kThumbnailSize * 3 / 4, 10.0);
     setColour(cr, hexColour(0xFFFFFF));
     cairo_fill(cr);
     cairo_destroy(cr);

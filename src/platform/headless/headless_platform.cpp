@@ -138,7 +138,9 @@ void HeadlessPlatform::deliver(const Event& event, ShellClient& client) {
             button->down ? client.rightButtonDown(&mouse) : client.rightButtonUp(&mouse);
         }
     } else if (const auto* key = std::get_if<Key>(&event)) {
-        KeyEvent keyEvent{key->scanCode, gameKeyCode(key->scanCode)};
+        // The two Shift keys' scan codes: held, they mark the keys between.
+        if (key->scanCode == 42 || key->scanCode == 54) shiftHeld_ = key->down;
+        KeyEvent keyEvent{key->scanCode, gameKeyCode(key->scanCode), shiftHeld_ ? 1 : 0};
         key->down ? client.keyDown(&keyEvent) : client.keyUp(&keyEvent);
     } else if (const auto* drop = std::get_if<Drop>(&event)) {
         for (auto it = drop->files.rbegin(); it != drop->files.rend(); ++it) {

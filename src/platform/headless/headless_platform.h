@@ -95,6 +95,7 @@ private:
     int64_t framesRun_ = 0;
     int32_t quit_ = 0;
     bool systemCursorShown_ = true;
+    bool shiftHeld_ = false;
 };
 
 }  // namespace zr
