@@ -14,6 +14,8 @@ namespace zr {
 namespace {
 
 constexpr const char* kStateWords[] = {"TRACK_BUILDING", "TRACK", "TRACK_TESTED"};
+// Far beyond any coaster, well inside a float.
+constexpr float kMaxNumber = 1e29f;
 
 // The stream's default output of a number: six significant digits.
 void appendGeneral(std::string& out, float value) {
@@ -118,8 +120,13 @@ bool Reader::number(float* out, const char* what) {
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
         return fail(std::string("not a number: ") + what);
     }
-    if (!std::isfinite(value) || std::fabs(value) > 1e30) return fail(std::string("not a finite number: ") + what);
-    *out = static_cast<float>(value);
+    // Checked as the float it is kept as, so whatever is read can be
+    // written and read back.
+    const auto kept = static_cast<float>(value);
+    if (!std::isfinite(value) || !std::isfinite(kept) || std::fabs(kept) > kMaxNumber) {
+        return fail(std::string("not a finite number: ") + what);
+    }
+    *out = kept;
     return true;
 }
 

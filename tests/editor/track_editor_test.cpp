@@ -187,5 +187,108 @@ TEST_F(TrackEditorTest, DemolishLeavesANewStationButNotDuringARun) {
     EXPECT_NE(catalogue_.findCandidateContaining("liftstraight"), nullptr) << "candidates for the new station";
 }
 
+// --- loading coaster files ---
+
+class CoasterFileLoad : public TrackEditorTest {
+protected:
+    static CoasterFileRules rules() {
+        CoasterFileRules r;
+        r.worlds = {"world.bsp"};
+        r.blockSets = {"set"};
+        r.currentBlockSet = "set";
+        return r;
+    }
+    // The editor's track through the file's text and back.
+    static CoasterFile throughText(CoasterFile file) {
+        file.world = "world.bsp";
+        file.blockSet = "set";
+        file.carDesign = 1;
+        std::string error;
+        std::optional<CoasterFile> back = readCoasterFile(coasterFileText(file), rules(), &error);
+        EXPECT_TRUE(back.has_value()) << error;
+        return back.value_or(CoasterFile{});
+    }
+    void closedCircuit() {
+        plainStart();
+        for (int i = 0; i < 4; ++i) editor_->curve(Side::Left);
+        for (int i = 0; i < 6; ++i) editor_->straight();
+        for (int i = 0; i < 4; ++i) editor_->curve(Side::Left);
+        editor_->straight();
+        ASSERT_EQ(lastName(), "final1.dff");
+    }
+    struct Placed {
+        std::string name;
+        glm::vec3 position;
+        float heading;
+    };
+    std::vector<Placed> placements() const {
+        std::vector<Placed> out;
+        coaster_.blocks.forEach([&](const TrackBlock* b) {
+            out.push_back({b->name, b->blockPosition(), b->blockHeading});
+        });
+        return out;
+    }
+};
+
+TEST_F(CoasterFileLoad, ATestedCircuitComesBackBlockForBlockAndClosed) {
+    closedCircuit();
+    coaster_.trackState = kTrackTested;
+    ride_.record().committed = RideStats{24.125f, 56.5f, 332.456f, 18.0f, 3.6f, 2.65f, -0.18f};
+    const std::vector<Placed> before = placements();
+    const CoasterFile file = throughText(editor_->fileContents());
+    EXPECT_EQ(file.stats.blockCount, static_cast<float>(before.size()));
+    editor_->demolish();
+    ASSERT_EQ(coaster_.blocks.count, 1);
+    editor_->loadFile(file);
+    const std::vector<Placed> after = placements();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(after[i].name, before[i].name) << i;
+        EXPECT_LT(glm::length(after[i].position - before[i].position), 1e-3f) << i;
+        EXPECT_FLOAT_EQ(after[i].heading, before[i].heading) << i;
+    }
+    EXPECT_EQ(coaster_.trackState, kTrackComplete) << "a tested file with its closing piece loads as closed";
+    EXPECT_EQ(coaster_.bentBlock, coaster_.lastBlock) << "the closing piece is bent to the station";
+    EXPECT_FLOAT_EQ(ride_.record().committed.length, 332.46f) << "two decimals";
+    EXPECT_FLOAT_EQ(ride_.record().committed.negativeVerticalG, -0.18f);
+    for (int b = 0; b < kBuildDelete; ++b) EXPECT_FALSE(on(static_cast<BuildButton>(b))) << b;
+    editor_->deleteBlock();
+    EXPECT_EQ(coaster_.trackState, kTrackBuilding) << "Delete reopens a loaded circuit";
+    EXPECT_NE(catalogue_.findCandidateContaining("final1"), nullptr);
+}
+
+TEST_F(CoasterFileLoad, TheStationStandsWhereTheFileSaysAndTheTrackChainsFromIt) {
+    CoasterFile file;
+    file.blocks = {{coaster_.firstBlock()->name, 5.0f, 1.0f, -3.0f, 90.0f}};
+    editor_->loadFile(throughText(file));
+    ASSERT_EQ(coaster_.blocks.count, 1);
+    EXPECT_LT(glm::length(coaster_.firstBlock()->blockPosition() - glm::vec3(5.0f, 1.0f, -3.0f)), 1e-4f);
+    EXPECT_FLOAT_EQ(coaster_.firstBlock()->blockHeading, 90.0f);
+    editor_->perFrameRule();
+    editor_->straight();
+    ASSERT_EQ(coaster_.blocks.count, 2);
+    EXPECT_FLOAT_EQ(coaster_.lastBlock->blockHeading, 90.0f) << "the next block follows the turned station";
+    // Kept tested: the player's own track put back after a failed load.
+    editor_->demolish();
+    closedCircuit();
+    coaster_.trackState = kTrackTested;
+    CoasterFile kept = editor_->fileContents();
+    editor_->loadFile(kept, true);
+    EXPECT_EQ(coaster_.trackState, kTrackTested);
+}
+
+TEST_F(CoasterFileLoad, NoBlocksLeaveAStationAndUnknownNamesAreFoundFirst) {
+    plainStart();
+    editor_->loadFile(throughText(CoasterFile{}));
+    EXPECT_EQ(coaster_.blocks.count, 1);
+    EXPECT_EQ(lastName(), "station1.dff");
+    EXPECT_NE(catalogue_.findCandidateContaining("liftstraight"), nullptr);
+    CoasterFile file = editor_->fileContents();
+    EXPECT_EQ(editor_->unknownPiece(file), "");
+    file.blocks.push_back({set_ + "/straight/nothere1.dff", 0, 0, 0, 0});
+    file.blocks.push_back({"also missing", 0, 0, 0, 0});
+    EXPECT_EQ(editor_->unknownPiece(file), set_ + "/straight/nothere1.dff");
+}
+
 }  // namespace
 }  // namespace zr

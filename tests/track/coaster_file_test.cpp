@@ -119,6 +119,7 @@ TEST(CoasterFile, EveryDamagedFileIsRefusedWithAReason) {
         {"NaN", replaced("\n12.5\n", "\nnan\n")},
         {"infinity", replaced("332.46", "inf")},
         {"huge number", replaced("\n12.5\n", "\n1e300\n")},
+        {"number that rounds past the limit as a float", replaced("332.46", "1e30")},
         {"a billion blocks counted", replaced("BLOCKCOUNT\n3\n", "BLOCKCOUNT\n1000000000\n")},
         {"world outside the levels", replaced(kAlpine, "/etc/passwd")},
         {"world by a relative trick", replaced(kAlpine, "./data/levels/alpine/../../../x.bsp")},
