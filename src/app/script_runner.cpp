@@ -169,8 +169,14 @@ Json menusJson(const GameApp& app, float toVirtualX, float toVirtualY) {
 void levelJson(const Game& game, Json& json) {
     if (const Coaster* coaster = game.coaster()) {
         Json blocks = Json::array();
-        coaster->blocks.forEach([&](const TrackBlock* block) { blocks.push_back(block->name); });
-        json["track"] = Json{{"state", coaster->trackState}, {"count", coaster->blocks.count}, {"blocks", blocks}};
+        Json placements = Json::array();
+        coaster->blocks.forEach([&](const TrackBlock* block) {
+            blocks.push_back(block->name);
+            const glm::vec3 p = block->blockPosition();
+            placements.push_back(Json::array({p.x, p.y, p.z, block->blockHeading}));
+        });
+        json["track"] = Json{
+            {"state", coaster->trackState}, {"count", coaster->blocks.count}, {"blocks", blocks}, {"at", placements}};
         if (const TrackBlock* last = coaster->lastBlock; last && last->pathFrameCount() >= 2) {
             // The exit of the last block: where the next one starts.
             const auto& frames = last->pathFrames;
@@ -594,7 +600,11 @@ std::string ScriptRunner::statusJson(const HeadlessPlatform& platform, const Gam
         json["seeThrough"] = Json{{"registered", sorter->registrySize()}, {"drawn", sorter->drawnLastFlush()}};
     }
     json["menus"] = menusJson(app, toVirtualX, toVirtualY);
-    if (game->editorPanels && game->editorPanels->browserHost) browserJson(*game->editorPanels->browserHost, json);
+    if (game->editorPanels && game->editorPanels->browserHost) {
+        browserJson(*game->editorPanels->browserHost, json);
+        const EditorPanels& panels = *game->editorPanels;
+        json["notice"] = panels.noticeSeconds > 0.0f ? Json(panels.notice) : Json(nullptr);
+    }
     return json.dump();
 }
 

@@ -92,6 +92,20 @@ void GameRun::SetUp() {
     ASSERT_FALSE(error) << error.message();
 }
 
+void GameRun::ownMaps() {
+    namespace stdfs = std::filesystem;
+    const stdfs::path data = folder_.file("data");
+    std::error_code error;
+    stdfs::remove(data, error);
+    stdfs::create_directory(data, error);
+    for (const auto& entry : stdfs::directory_iterator(sharedData(), error)) {
+        if (entry.path().filename() == "maps") continue;
+        stdfs::create_symlink(entry.path(), data / entry.path().filename(), error);
+    }
+    stdfs::create_directory(data / "maps", error);
+    ASSERT_FALSE(error) << error.message();
+}
+
 RunResult GameRun::run(const std::string& script, const std::string& options) {
     std::ofstream(folder_.file("test.script")) << script;
     return runWith(options + " --script test.script");

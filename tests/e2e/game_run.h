@@ -70,6 +70,9 @@ public:
 
 protected:
     void SetUp() override;
+    // A data folder of the run's own whose maps folder (empty) is not the
+    // shared one: the shared data's other entries are linked in.
+    void ownMaps();
     RunResult run(const std::string& script, const std::string& options = "");
     // The game with these arguments (no script), in the run's folder.
     RunResult runWith(const std::string& arguments);
