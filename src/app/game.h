@@ -238,6 +238,8 @@ public:
     std::unique_ptr<TitleScreen> title;
     std::unique_ptr<sound::SoundBank> sound;
     int32_t musicOn = 0;
+    // Levels set up since start (the world and block set loaded each time).
+    int32_t levelSetUps = 0;
     // The 1 -> 2 and 2 -> 3 requests are raised once per process.
     bool logoRequested = false;
     bool loadingRequested = false;

@@ -30,6 +30,7 @@ void Game::setUpLevel(const char* levelPath) {
     choice.seat = 1;
     app.engine.setCurrentDictionary(defaultTextures);
     level = std::make_unique<LoadedLevel>();
+    ++levelSetUps;
     const std::string levelFile = levelPath ? levelPath : "";
     if (state == kStateBuilding) {
         // 2.1 The level's world with its start positions, sky and lights.

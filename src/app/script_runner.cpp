@@ -587,6 +587,7 @@ std::string ScriptRunner::statusJson(const HeadlessPlatform& platform, const Gam
     json["musicOn"] = game->musicOn;
     json["level"] = game->choice.currentLevel;
     json["blockSet"] = game->choice.currentBlockSet;
+    json["levelSetUps"] = game->levelSetUps;
     json["raster"] = {game->rasterWidth, game->rasterHeight};
     levelJson(*game, json);
     if (const GameCamera* camera = game->camera.get()) {

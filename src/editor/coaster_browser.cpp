@@ -25,6 +25,10 @@ constexpr float kNameX = 36.0f;
 constexpr float kNameY = 130.0f;
 constexpr float kThumbnailX = 25.0f;
 constexpr float kThumbnailY = -30.0f;
+// The bar of row r spans from 5 below its line to a row's height above
+// that; the text sits this much under the line, centred in the bar.
+constexpr float kBarDrop = 5.0f;
+constexpr float kTextDrop = 3.0f;
 
 // Letters, digits and spaces: what a name may be typed with.
 bool nameCharacter(int32_t key) {
@@ -67,9 +71,11 @@ CoasterBrowser::CoasterBrowser(const ui::UiContext& context, bool save)
     folderIcon_ = std::make_unique<ui::ScreenImage>(context_, kFolderIconPicture, 0, 0);
     highlight_->x = folderIcon_->x = x + kListX * context_.scaleX;
     engine::readBmp(kThumbnailMaskPicture, &thumbnailMask_);
+    // The rows are as tall as the highlight bar (or the font, if taller).
+    lineHeight_ = highlight_->h / context_.scaleY;
     if (gHost) {
         if (ui::ScreenFont* font = gHost->client.browserFont(); font && font->valid()) {
-            lineHeight_ = font->height() * 800.0f;
+            lineHeight_ = std::max(lineHeight_, font->height() * 800.0f);
         }
     }
     refresh();
@@ -132,13 +138,13 @@ bool CoasterBrowser::thumbnailShown() const {
 void CoasterBrowser::updateHighlight() {
     highlight_->y = -1.0f;
     if (selected < 0) {
-        if (!entries.empty()) highlight_->y = (kListTop - 4.0f) * context_.scaleY + y;
+        if (!entries.empty()) highlight_->y = (kListTop - kBarDrop) * context_.scaleY + y;
         return;
     }
     const auto index = static_cast<size_t>(selected);
     if (index < firstVisible || index >= firstVisible + kRows) return;
     const float row = static_cast<float>(index - firstVisible);
-    highlight_->y = (kListTop - 5.0f) * context_.scaleY + y - row * lineHeight() * context_.scaleY;
+    highlight_->y = (kListTop - kBarDrop) * context_.scaleY + y - row * lineHeight() * context_.scaleY;
 }
 
 void CoasterBrowser::selectEntry(size_t index) {
@@ -186,8 +192,8 @@ void CoasterBrowser::typeName() {
 bool CoasterBrowser::rowPoint(int32_t row, float* px, float* py) const {
     if (row < 0 || row >= kRows || firstVisible + static_cast<size_t>(row) >= entries.size()) return false;
     *px = x + (kListX + kListWidth / 2.0f) * context_.scaleX;
-    // Half a line above the row's text line.
-    *py = y + (kListTop - static_cast<float>(row) * lineHeight() + lineHeight() * 0.5f) * context_.scaleY;
+    // The middle of the row's bar.
+    *py = y + (kListTop - kBarDrop - static_cast<float>(row) * lineHeight() + lineHeight() * 0.5f) * context_.scaleY;
     return true;
 }
 
@@ -197,8 +203,10 @@ int32_t CoasterBrowser::rowUnderPointer(ui::ScreenFont&) const {
     // The pointer's distance below the list's top line, virtual units.
     const float d = context_.host->pointerY() / context_.scaleY - (600.0f - y / context_.scaleY - kListTop);
     if (!(px > kListX && px < kListX + kListWidth)) return -1;
+    // Row r's bar, measured down from the list's top line.
     for (int32_t r = 0; r < kRows; ++r) {
-        if (d > static_cast<float>(r - 1) * lineHeight() && d < static_cast<float>(r) * lineHeight()) return r;
+        const float top = static_cast<float>(r - 1) * lineHeight() + kBarDrop;
+        if (d > top && d < top + lineHeight()) return r;
     }
     return -1;
 }
@@ -212,9 +220,9 @@ void CoasterBrowser::drawList(ui::ScreenFont& font, bool clicks) {
     const float sy = context_.scaleY;
     for (int32_t r = 0; r < kRows && firstVisible + static_cast<size_t>(r) < entries.size(); ++r) {
         const MapsEntry& entry = entries[firstVisible + static_cast<size_t>(r)];
-        const float rowY = y / sy + kListTop - static_cast<float>(r) * lineHeight();
+        const float rowY = y / sy + kListTop - kTextDrop - static_cast<float>(r) * lineHeight();
         if (entry.kind == kEntryFolder) {
-            folderIcon_->y = (kListTop - 5.0f) * sy + y - static_cast<float>(r) * lineHeight() * sy;
+            folderIcon_->y = (kListTop - kBarDrop) * sy + y - static_cast<float>(r) * lineHeight() * sy;
             folderIcon_->draw(camera, 0.0f, 0.0f);
             font.drawText(shownCut(entry.name), x / sx + folderIcon_->w + kListX + 4.0f, rowY, ui::kAlignLeft, 0.0f);
         } else {

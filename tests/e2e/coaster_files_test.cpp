@@ -108,6 +108,7 @@ TEST_F(BrowserPlay, SaveListDemolishLoadOverwriteAndFolders) {
     EXPECT_TRUE(prints[7]["browser"].is_null());
     expectSameTrack(prints[7], built);
     EXPECT_EQ(prints[7]["notice"], "Loaded \"Loop 1\"");
+    EXPECT_EQ(prints[7]["levelSetUps"], built["levelSetUps"]) << "the same level: neither world nor set reloaded";
 
     EXPECT_EQ(prints[8]["browser"]["dialogue"], "SAVE COASTER") << "the existing name asks first";
     EXPECT_EQ(prints[9]["browser"]["mode"], "save") << "Cancel keeps the browser";
@@ -167,11 +168,14 @@ TEST_F(BrowserPlay, DamagedFilesAndMissingPiecesLeaveTheTrackAndAnotherLevelCome
     };
     for (const auto& [name, bytes] : files) {
         write(maps(std::string(name) + ".txt"), bytes);
-        write(maps(std::string(name) + " grab.bmp"), thumbnail);
+        // The truncated one has no thumbnail.
+        if (std::string(name) != "Truncated") write(maps(std::string(name) + " grab.bmp"), thumbnail);
     }
     std::string script = buildLevel(0) + "button build 2\nbutton build 2\nbutton build 2\nwait 0.3\nprint\n" +
-                         kOpenLoad + "print\nbutton load 7\nwait 0.3\n";
-    for (int row : {1, 2, 3, 5, 6}) {
+                         kOpenLoad + "print\nshot browser-rows.png\n" +
+                         // A coaster without a thumbnail after one with: Load does nothing.
+                         "select 6\nwait 0.1\nbutton load 6\nwait 0.2\nprint\nbutton load 7\nwait 0.3\n";
+    for (int row : {1, 2, 3, 5}) {
         script += std::string(kOpenLoad) + "select " + std::to_string(row) +
                   "\nwait 0.1\nbutton load 6\nwait 0.2\nbutton dialogue 1\nwait 0.5\nprint\n";
     }
@@ -182,7 +186,14 @@ TEST_F(BrowserPlay, DamagedFilesAndMissingPiecesLeaveTheTrackAndAnotherLevelCome
     const json& before = prints[0];
     EXPECT_EQ(rowNames(prints[1]),
               (std::vector<std::string>{"Bad huge", "Bad nan", "Bad world", "Other", "Other piece", "Truncated"}));
-    for (size_t i = 2; i < 7; ++i) {
+    EXPECT_TRUE(prints[1]["browser"]["thumbnail"]) << "the first coaster's thumbnail";
+    EXPECT_EQ(prints[2]["browser"]["selected"], "Truncated");
+    EXPECT_FALSE(prints[2]["browser"]["thumbnail"]) << "no stale thumbnail for a coaster without one";
+    EXPECT_TRUE(prints[2]["browser"]["dialogue"].is_null()) << "so Load does not ask";
+    EXPECT_EQ(prints[2]["level"], before["level"]);
+    EXPECT_EQ(prints[2]["levelSetUps"], before["levelSetUps"]);
+    keepArtefact("browser-rows.png", "browser-rows.png");
+    for (size_t i = 3; i < 7; ++i) {
         SCOPED_TRACE(i);
         expectSameTrack(prints[i], before);
         EXPECT_EQ(prints[i]["level"], before["level"]);
@@ -197,6 +208,7 @@ TEST_F(BrowserPlay, DamagedFilesAndMissingPiecesLeaveTheTrackAndAnotherLevelCome
     EXPECT_EQ(loaded["blockSet"], saved[0]["blockSet"]);
     expectSameTrack(loaded, saved[0]);
     EXPECT_EQ(loaded["notice"], "Loaded \"Other\"");
+    EXPECT_EQ(loaded["levelSetUps"].get<int>(), prints[6]["levelSetUps"].get<int>() + 1) << "its level was set up once";
 }
 
 }  // namespace
