@@ -179,6 +179,10 @@ bool buildCircuit(Bot& bot) {
 
 class BuildBot : public GameRun, public ::testing::WithParamInterface<int> {
 protected:
+    void SetUp() override {
+        GameRun::SetUp();
+        ownMaps();
+    }
     std::string gameErrors() const {
         std::ifstream in(file("game.err"));
         std::stringstream text;
@@ -243,6 +247,44 @@ TEST_P(BuildBot, BuildsAClosedCircuitThroughThePanelAndPassesATestRun) {
         tallerSupports = tallerSupports || std::regex_search(text, std::regex("[2-9]\\.dff$"));
     }
     EXPECT_TRUE(tallerSupports);
+    // The tested circuit saved, demolished and loaded: the same blocks in
+    // the same places, closed (its test run is not carried over), with the
+    // lap's figures to two decimals.
+    const json tested = now;
+    for (const char* line :
+         {"button rightmenu 4", "wait 1", "button rightmenu 2", "wait 0.3", "type Bot", "button save 6", "wait 0.3",
+          // Ride ends the finished run, then Demolish.
+          "button leftmenu 4", "wait 1", "button leftmenu 3", "wait 0.3", "button leftmenu 4", "wait 1",
+          "button leftmenu 2", "wait 0.2", "button dialogue 1", "wait 0.3", "button rightmenu 4", "wait 1",
+          "button rightmenu 3", "wait 0.3", "button load 6", "wait 0.2", "button dialogue 1", "wait 0.5"}) {
+        game.send(line);
+    }
+    ASSERT_TRUE(bot.refresh()) << gameErrors();
+    const json& loaded = bot.now();
+    EXPECT_EQ(loaded["track"]["blocks"], tested["track"]["blocks"]);
+    ASSERT_EQ(loaded["track"]["at"].size(), tested["track"]["at"].size());
+    for (size_t i = 0; i < tested["track"]["at"].size(); ++i) {
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_NEAR(loaded["track"]["at"][i][k].get<double>(), tested["track"]["at"][i][k].get<double>(), 1e-3);
+        }
+    }
+    EXPECT_EQ(loaded["track"]["state"], 1);
+    for (const char* figure : {"time", "length", "maxSpeed", "lateralG", "positiveG", "negativeG"}) {
+        EXPECT_NEAR(loaded["committed"][figure].get<double>(), tested["committed"][figure].get<double>(), 0.0051)
+            << figure;
+    }
+    std::ifstream savedFile(file("data/maps/Bot.txt"), std::ios::binary);
+    std::stringstream saved;
+    saved << savedFile.rdbuf();
+    EXPECT_EQ(saved.str().rfind(
+                  "TRACK_TESTED\nBLOCKCOUNT\n" + std::to_string(tested["track"]["count"].get<int>()) + "\nLENGTH\n", 0),
+              0u);
+    EXPECT_NE(saved.str().find("\nBLOCKS\n./data/blocksets/"), std::string::npos);
+    EXPECT_NE(saved.str().find("\nCAR\n\x01\n"), std::string::npos);
+    std::filesystem::create_directories(ZEPHYRAIL_ARTEFACTS_DIR);
+    std::filesystem::copy_file(file("data/maps/Bot.txt"),
+                               std::string(ZEPHYRAIL_ARTEFACTS_DIR) + "/buildbot-" + kLevels[level] + ".txt",
+                               std::filesystem::copy_options::overwrite_existing);
     // Delete takes the closing piece away and reopens the track; Straight
     // closes it again.
     ASSERT_TRUE(bot.build(kDelete)) << failure;
