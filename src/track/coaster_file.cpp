@@ -90,7 +90,9 @@ private:
     bool number(float* out, const char* what);
     bool state(CoasterFile& file);
     bool statistics(CoasterFile& file);
-    bool namedValues(CoasterFile& file);
+    // A keyword's value, which must be one of the allowed (exactly).
+    bool namedValue(const char* keyword, const std::vector<std::string>& allowed, const char* what,
+                    std::optional<std::string>* out);
     bool carDesign(CoasterFile& file);
     bool blocks(CoasterFile& file);
     bool checkBlockOrder(const CoasterFile& file);
@@ -167,25 +169,16 @@ bool Reader::statistics(CoasterFile& file) {
     return true;
 }
 
-bool Reader::namedValues(CoasterFile& file) {
-    if (word_ && trimmed(*word_) == "WORLD") {
-        std::string_view value;
-        if (!line(&value, "the world")) return false;
-        if (std::find(rules_.worlds.begin(), rules_.worlds.end(), value) == rules_.worlds.end()) {
-            return fail("a world that is not one of the levels");
-        }
-        file.world = std::string(value);
-        word_ = lines_.next();
+bool Reader::namedValue(const char* keyword, const std::vector<std::string>& allowed, const char* what,
+                        std::optional<std::string>* out) {
+    if (!word_ || trimmed(*word_) != keyword) return true;
+    std::string_view value;
+    if (!line(&value, what)) return false;
+    if (std::find(allowed.begin(), allowed.end(), value) == allowed.end()) {
+        return fail(std::string(what) + " that the settings do not list");
     }
-    if (word_ && trimmed(*word_) == "BLOCKS") {
-        std::string_view value;
-        if (!line(&value, "the block set")) return false;
-        if (std::find(rules_.blockSets.begin(), rules_.blockSets.end(), value) == rules_.blockSets.end()) {
-            return fail("a block set that is not one of the block sets");
-        }
-        file.blockSet = std::string(value);
-        word_ = lines_.next();
-    }
+    *out = std::string(value);
+    word_ = lines_.next();
     return true;
 }
 
@@ -240,7 +233,10 @@ std::optional<CoasterFile> Reader::read() {
     CoasterFile file;
     if (!state(file)) return std::nullopt;
     word_ = lines_.next();
-    if (!statistics(file) || !namedValues(file) || !carDesign(file) || !blocks(file)) return std::nullopt;
+    if (!statistics(file) || !namedValue("WORLD", rules_.worlds, "a world", &file.world) ||
+        !namedValue("BLOCKS", rules_.blockSets, "a block set", &file.blockSet) || !carDesign(file) || !blocks(file)) {
+        return std::nullopt;
+    }
     return file;
 }
 

@@ -273,14 +273,12 @@ TEST_P(BuildBot, BuildsAClosedCircuitThroughThePanelAndPassesATestRun) {
         EXPECT_NEAR(loaded["committed"][figure].get<double>(), tested["committed"][figure].get<double>(), 0.0051)
             << figure;
     }
-    std::ifstream savedFile(file("data/maps/Bot.txt"), std::ios::binary);
-    std::stringstream saved;
-    saved << savedFile.rdbuf();
-    EXPECT_EQ(saved.str().rfind(
+    const std::string saved = test::fileBytes(file("data/maps/Bot.txt"));
+    EXPECT_EQ(saved.rfind(
                   "TRACK_TESTED\nBLOCKCOUNT\n" + std::to_string(tested["track"]["count"].get<int>()) + "\nLENGTH\n", 0),
               0u);
-    EXPECT_NE(saved.str().find("\nBLOCKS\n./data/blocksets/"), std::string::npos);
-    EXPECT_NE(saved.str().find("\nCAR\n\x01\n"), std::string::npos);
+    EXPECT_NE(saved.find("\nBLOCKS\n./data/blocksets/"), std::string::npos);
+    EXPECT_NE(saved.find("\nCAR\n\x01\n"), std::string::npos);
     std::filesystem::create_directories(ZEPHYRAIL_ARTEFACTS_DIR);
     std::filesystem::copy_file(file("data/maps/Bot.txt"),
                                std::string(ZEPHYRAIL_ARTEFACTS_DIR) + "/buildbot-" + kLevels[level] + ".txt",

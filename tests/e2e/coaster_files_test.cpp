@@ -6,9 +6,6 @@
 // coaster from another level brings its level with it.
 #include "game_run.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace zr {
 namespace {
 
@@ -39,15 +36,8 @@ protected:
         return prints;
     }
     std::string maps(const std::string& name) const { return fileOf("data/maps/" + name); }
-    static std::string read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
-    static void write(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    static std::string read(const std::string& path) { return test::fileBytes(path); }
+    static void write(const std::string& path, const std::string& bytes) { test::writeFileBytes(path, bytes); }
     static std::vector<std::string> rowNames(const json& print) {
         std::vector<std::string> names;
         for (const json& row : print["browser"]["rows"]) names.push_back(row["name"]);

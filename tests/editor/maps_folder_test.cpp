@@ -3,12 +3,13 @@
 // names asked for ("..", "a/b") never reach a path outside the maps root.
 #include "editor/maps_folder.h"
 
+#include "../support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace zr {
 namespace {
@@ -18,24 +19,21 @@ namespace stdfs = std::filesystem;
 class BrowserFolders : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zr_maps_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        base_ = pattern;
-        root_ = base_ + "/data/maps";
-        outside_ = base_ + "/outside";
         stdfs::create_directories(outside_);
         touch(outside_ + "/secret.txt");
     }
-    void TearDown() override { stdfs::remove_all(base_); }
 
-    static void touch(const std::string& path) { std::ofstream(path) << "x"; }
+    static void touch(const std::string& path) { test::writeFileBytes(path, "x"); }
     static std::vector<std::string> names(const std::vector<MapsEntry>& entries) {
         std::vector<std::string> out;
         for (const MapsEntry& e : entries) out.push_back((e.kind == kEntryFolder ? "/" : "") + e.name);
         return out;
     }
 
-    std::string base_, root_, outside_;
+    test::TempFolder folder_;
+    const std::string base_ = folder_.path();
+    const std::string root_ = base_ + "/data/maps";
+    const std::string outside_ = base_ + "/outside";
 };
 
 TEST_F(BrowserFolders, ListsFoldersFirstThenCoastersInByteOrderAndNothingUnsafe) {

@@ -3,14 +3,14 @@
 // FIFO, a symlink or an oversized file is refused without hanging.
 #include "platform/file_system.h"
 
+#include "../support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace zr {
 namespace {
@@ -19,25 +19,12 @@ namespace stdfs = std::filesystem;
 
 class FileSystemTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zr_fs_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { stdfs::remove_all(dir_); }
-
-    static std::string contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
-    static void write(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    static std::string contents(const std::string& path) { return test::fileBytes(path); }
+    static void write(const std::string& path, const std::string& bytes) { test::writeFileBytes(path, bytes); }
     size_t entries() const { return static_cast<size_t>(std::distance(stdfs::directory_iterator(dir_), {})); }
 
-    std::string dir_;
+    test::TempFolder folder_;
+    const std::string dir_ = folder_.path();
 };
 
 TEST_F(FileSystemTest, AWriteCutOffAtAnyByteLeavesBothOldFilesWhole) {
