@@ -129,12 +129,19 @@ bool Game::readCoaster(const std::string& path, std::string* error) {
         if (!unknown.empty()) {
             rebuildLevel(oldLevel, oldBlockSet, oldCar);
             if (trackEditor()) trackEditor()->loadFile(kept, true);
+            settleAfterLoad();
             *error = "the block set has no piece \"" + unknown + "\"";
             return false;
         }
         trackEditor()->loadFile(*file);
     }
-    // 4. The start marker nearest the station is the level's start.
+    settleAfterLoad();
+    return true;
+}
+
+void Game::settleAfterLoad() {
+    // The start marker nearest the station is the level's start (where
+    // Demolish puts a new station).
     if (World* loaded = world(); loaded && coaster() && coaster()->firstBlock()) {
         const glm::vec3 station = coaster()->firstBlock()->blockPosition();
         loaded->startIndex = 0;
@@ -147,7 +154,6 @@ bool Game::readCoaster(const std::string& path, std::string* error) {
         }
     }
     app.engine.setCurrentDictionary(defaultTextures);
-    return true;
 }
 
 void Game::rebuildLevel(int32_t levelIndex, int32_t blockSetIndex, int32_t carDesign) {

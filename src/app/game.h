@@ -247,6 +247,9 @@ public:
 private:
     // A new level for a loaded coaster's world, block set and cars.
     void rebuildLevel(int32_t levelIndex, int32_t blockSetIndex, int32_t carDesign);
+    // After a coaster is put in place: the level's start follows its
+    // station, and the default textures are current again.
+    void settleAfterLoad();
     // The thumbnail: one frame of the world from the building view.
     std::vector<uint8_t> thumbnailBmp();
 

@@ -64,7 +64,7 @@ void consumeClick(const ui::UiContext& context) {
 
 // --- the browser ---
 
-CoasterBrowser::CoasterBrowser(const ui::UiContext& context, bool save)
+CoasterBrowser::CoasterBrowser(const ui::UiContext& context, bool save, const ui::ScreenFont* font)
     : Menu(context, save ? kSaveBrowserPicture : kLoadBrowserPicture, kPanelX, kPanelY, browserTable(save)),
       saveMode(save) {
     highlight_ = std::make_unique<ui::ScreenImage>(context_, kBrowserHighlightPicture, 0, 0);
@@ -73,11 +73,7 @@ CoasterBrowser::CoasterBrowser(const ui::UiContext& context, bool save)
     engine::readBmp(kThumbnailMaskPicture, &thumbnailMask_);
     // The rows are as tall as the highlight bar (or the font, if taller).
     lineHeight_ = highlight_->h / context_.scaleY;
-    if (gHost) {
-        if (ui::ScreenFont* font = gHost->client.browserFont(); font && font->valid()) {
-            lineHeight_ = std::max(lineHeight_, font->height() * 800.0f);
-        }
-    }
+    if (font && font->valid()) lineHeight_ = std::max(lineHeight_, font->height() * 800.0f);
     refresh();
 }
 
@@ -197,7 +193,7 @@ bool CoasterBrowser::rowPoint(int32_t row, float* px, float* py) const {
     return true;
 }
 
-int32_t CoasterBrowser::rowUnderPointer(ui::ScreenFont&) const {
+int32_t CoasterBrowser::rowUnderPointer() const {
     if (!context_.host) return -1;
     const float px = context_.host->pointerX() / context_.scaleX - x / context_.scaleX;
     // The pointer's distance below the list's top line, virtual units.
@@ -231,7 +227,7 @@ void CoasterBrowser::drawList(ui::ScreenFont& font, bool clicks) {
     }
     // A click on a row selects it; a folder is entered.
     if (clicks && context_.host->leftButtonState() == 1) {
-        const int32_t row = rowUnderPointer(font);
+        const int32_t row = rowUnderPointer();
         if (row >= 0 && firstVisible + static_cast<size_t>(row) < entries.size()) {
             consumeClick(context_);
             selectEntry(firstVisible + static_cast<size_t>(row));
@@ -269,7 +265,7 @@ void BrowserHost::open(bool saveMode) {
     close();
     closeRequest = 0;
     closeAfterConfirm = 1;
-    browser = std::make_unique<CoasterBrowser>(context_, saveMode);
+    browser = std::make_unique<CoasterBrowser>(context_, saveMode, client.browserFont());
 }
 
 void BrowserHost::openLoadBrowser() {

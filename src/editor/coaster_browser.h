@@ -41,7 +41,8 @@ public:
     static constexpr int32_t kRows = 6;
     static constexpr size_t kNameLength = 12;
 
-    CoasterBrowser(const ui::UiContext& context, bool saveMode);
+    // font: the list's, which sets the rows' height (none: the bar's).
+    CoasterBrowser(const ui::UiContext& context, bool saveMode, const ui::ScreenFont* font);
 
     // Reads the shown folder again: the list, the first coaster selected.
     void refresh();
@@ -74,7 +75,7 @@ private:
     void loadThumbnail();
     void takeName(const std::string& text);
     // The row under the pointer, or -1.
-    int32_t rowUnderPointer(ui::ScreenFont& font) const;
+    int32_t rowUnderPointer() const;
 
     std::unique_ptr<ui::ScreenImage> highlight_;
     std::unique_ptr<ui::ScreenImage> folderIcon_;
