@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zr {
 namespace {
@@ -32,10 +33,8 @@ std::string shortName(const std::string& path) {
 }  // namespace
 
 void Game::runFileRequests() {
-    const std::string save = std::move(pendingSave_);
-    const std::string load = std::move(pendingLoad_);
-    pendingSave_.clear();
-    pendingLoad_.clear();
+    const std::string save = std::exchange(pendingSave_, {});
+    const std::string load = std::exchange(pendingLoad_, {});
     auto debug = [this](const std::string& line) {
         if (app.platform) app.platform->debugPrinter()(line.c_str());
     };
@@ -125,15 +124,16 @@ bool Game::readCoaster(const std::string& path, std::string* error) {
         const int32_t oldBlockSet = choice.currentBlockSet;
         const int32_t oldCar = choice.carDesign;
         rebuildLevel(level, blockSet, car);
-        const std::string unknown = trackEditor() ? trackEditor()->unknownPiece(*file) : std::string("the station");
-        if (!unknown.empty()) {
+        TrackEditor* rebuilt = trackEditor();
+        const std::string unknown = rebuilt ? rebuilt->unknownPiece(*file) : std::string();
+        if (!rebuilt || !unknown.empty()) {
             rebuildLevel(oldLevel, oldBlockSet, oldCar);
             if (trackEditor()) trackEditor()->loadFile(kept, true);
             settleAfterLoad();
-            *error = "the block set has no piece \"" + unknown + "\"";
+            *error = rebuilt ? "the block set has no piece \"" + unknown + "\"" : "the level could not be set up";
             return false;
         }
-        trackEditor()->loadFile(*file);
+        rebuilt->loadFile(*file);
     }
     settleAfterLoad();
     return true;

@@ -50,14 +50,16 @@ std::vector<ui::ButtonSpec> browserTable(bool saveMode) {
             {0, &close, nullptr}};
 }
 
-// A browser button acts once per press.
-CoasterBrowser* pressedBrowser() {
-    if (!gHost || !gHost->browser) return nullptr;
-    return gHost->browser.get();
-}
-
 void consumeClick(const ui::UiContext& context) {
     if (context.host) context.host->leftButtonState() = 0;
+}
+
+// The open browser, its press used up so a button acts once; none while
+// no browser is open.
+CoasterBrowser* pressedBrowser() {
+    if (!gHost || !gHost->browser) return nullptr;
+    consumeClick(gHost->context());
+    return gHost->browser.get();
 }
 
 }  // namespace
@@ -279,7 +281,6 @@ void BrowserHost::close() {
     inputBox.reset();
     browser.reset();
     pendingDelete.clear();
-    pendingDeleteIsFolder = false;
 }
 
 void BrowserHost::openDialogue(ui::ButtonCommand command, const std::string& title, const std::string& text) {
@@ -330,8 +331,6 @@ void BrowserHost::finishStep() {
     }
     if (context_.host) context_.host->lastKeyUpState() = 0;
     pendingDelete.clear();
-    pendingDeleteIsFolder = false;
-    closeRequest = 0;
     if (!keep) close();
 }
 
@@ -355,7 +354,6 @@ namespace browser_commands {
 void createFolder(ui::Button&) {
     CoasterBrowser* b = pressedBrowser();
     if (!b) return;
-    consumeClick(gHost->context());
     if (!gHost->inputBox) {
         gHost->closeAfterConfirm = 0;
         b->resetButtons();
@@ -370,32 +368,28 @@ void createFolder(ui::Button&) {
 void upOneFolder(ui::Button&) {
     CoasterBrowser* b = pressedBrowser();
     if (!b) return;
-    consumeClick(gHost->context());
     if (b->folder.up()) b->refresh();
 }
 
 void deleteEntry(ui::Button&) {
     CoasterBrowser* b = pressedBrowser();
     if (!b) return;
-    consumeClick(gHost->context());
     if (!gHost->dialogue) {
         // What is deleted is fixed now, with the question that names it.
         if (b->hasCoasters) {
             if (!b->folder.hasCoaster(b->name)) return;
             gHost->pendingDelete = b->name;
-            gHost->pendingDeleteIsFolder = false;
             gHost->openDialogue(&deleteEntry, "DELETE COASTER", "Selected file will be deleted!");
         } else if (!b->folder.atRoot()) {
             gHost->pendingDelete.clear();
-            gHost->pendingDeleteIsFolder = true;
             gHost->openDialogue(&deleteEntry, "DELETE DIRECTORY", "Current directory will be deleted!");
         }
         return;
     }
     // Confirmed.
-    if (gHost->pendingDeleteIsFolder) {
+    if (gHost->pendingDelete.empty()) {
         b->folder.removeShownFolder();
-    } else if (!gHost->pendingDelete.empty()) {
+    } else {
         b->folder.deleteCoaster(gHost->pendingDelete);
     }
     b->refresh();
@@ -404,21 +398,18 @@ void deleteEntry(ui::Button&) {
 void scrollUp(ui::Button&) {
     CoasterBrowser* b = pressedBrowser();
     if (!b) return;
-    consumeClick(gHost->context());
     b->scrollUp();
 }
 
 void scrollDown(ui::Button&) {
     CoasterBrowser* b = pressedBrowser();
     if (!b) return;
-    consumeClick(gHost->context());
     b->scrollDown();
 }
 
 void save(ui::Button&) {
     CoasterBrowser* b = pressedBrowser();
     if (!b) return;
-    consumeClick(gHost->context());
     const std::string path = b->folder.coasterPath(b->name);
     if (path.empty()) {
         gHost->closeRequest = 1;  // nothing named: the browser just closes
@@ -435,7 +426,6 @@ void save(ui::Button&) {
 void load(ui::Button&) {
     CoasterBrowser* b = pressedBrowser();
     if (!b) return;
-    consumeClick(gHost->context());
     // Only a coaster with its own thumbnail on show can be loaded.
     if (b->name.empty() || !b->thumbnailShown() || !b->folder.hasCoaster(b->name)) return;
     if (!gHost->dialogue) {
@@ -447,9 +437,7 @@ void load(ui::Button&) {
 }
 
 void close(ui::Button&) {
-    if (!pressedBrowser()) return;
-    consumeClick(gHost->context());
-    gHost->closeRequest = 1;
+    if (pressedBrowser()) gHost->closeRequest = 1;
 }
 
 }  // namespace browser_commands

@@ -117,7 +117,6 @@ public:
     // What a confirmed Delete removes: a coaster by name, or (empty) the
     // shown folder, fixed when the question is asked.
     std::string pendingDelete;
-    bool pendingDeleteIsFolder = false;
 
 private:
     void open(bool saveMode);

@@ -36,6 +36,17 @@ void build(Action action) {
     action(*editor);
 }
 
+void openBrowser(bool saveMode) {
+    TrackEditor* editor = activeEditor();
+    if (!editor || gActive->busy() || editor->testRunInProgress()) return;
+    gActive->closeMenus();
+    if (saveMode) {
+        gActive->browserHost->openSaveBrowser();
+    } else {
+        gActive->browserHost->openLoadBrowser();
+    }
+}
+
 }  // namespace
 
 // --- commands ---
@@ -102,16 +113,10 @@ void ride(ui::Button&) {
 
 // Save and Load open the file browser (never during a test run).
 void save(ui::Button&) {
-    TrackEditor* editor = activeEditor();
-    if (!editor || gActive->busy() || editor->testRunInProgress()) return;
-    gActive->closeMenus();
-    gActive->browserHost->openSaveBrowser();
+    openBrowser(true);
 }
 void load(ui::Button&) {
-    TrackEditor* editor = activeEditor();
-    if (!editor || gActive->busy() || editor->testRunInProgress()) return;
-    gActive->closeMenus();
-    gActive->browserHost->openLoadBrowser();
+    openBrowser(false);
 }
 
 void toggleLeftMenu(ui::Button&) {
@@ -465,6 +470,7 @@ void EditorPanels::updateDialogue() {
 }
 
 void EditorPanels::update() {
+    noticeSeconds = std::max(0.0f, noticeSeconds - context_.seconds());
     if (browserHost->showing()) {
         browserHost->update();
         return;
@@ -561,7 +567,6 @@ void EditorPanels::drawStatus() {
     }
     if (outcome) font->drawText(outcome, 0.0f, 27.0f, ui::kAlignCentre, 400.0f);
     if (noticeSeconds > 0.0f) {
-        noticeSeconds -= context_.seconds();
         font->drawText(notice, 0.0f, outcome ? 42.0f : 27.0f, ui::kAlignCentre, 400.0f);
     }
     if (coaster.trackState != kTrackTested || record.state == kRideTest) return;

@@ -394,7 +394,6 @@ void TrackEditor::loadFile(const CoasterFile& file, bool keepTested) {
             coaster_.trackState >= kTrackComplete ? *coaster_.firstBlock() : *coaster_.lastBlock;
         controller_->placeAtBlock(subject, kLoadedTrackView);
     }
-    clearModifierButtons();
     lockBuildButtons();
 }
 

@@ -312,8 +312,7 @@ TEST_F(BuildBotOutcome, ARunOffTheOpenEndShowsItsPictureAndRideStartsAgain) {
         "button leftmenu 4\nwait 1\nbutton leftmenu 3\nexpect ride-state 0\nwait 1\n"
         "button leftmenu 4\nwait 1\nbutton leftmenu 3\nexpect ride-state 2\n";
     const test::RunResult result = run(script);
-    ASSERT_EQ(result.exitCode, 0) << result.output.substr(result.output.size() > 1500 ? result.output.size() - 1500
-                                                                                      : 0);
+    ASSERT_EQ(result.exitCode, 0) << result.tail();
     const auto prints = result.prints();
     ASSERT_EQ(prints.size(), 1u);
     EXPECT_EQ(json::parse(prints[0])["outcome"], "ran off");

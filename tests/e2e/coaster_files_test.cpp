@@ -31,9 +31,7 @@ protected:
     std::vector<json> runPrints(const std::string& script) {
         const test::RunResult result = run(script);
         EXPECT_EQ(result.exitCode, 0) << result.tail();
-        std::vector<json> prints;
-        for (const std::string& line : result.prints()) prints.push_back(json::parse(line));
-        return prints;
+        return result.printJson();
     }
     std::string maps(const std::string& name) const { return fileOf("data/maps/" + name); }
     static std::string read(const std::string& path) { return test::fileBytes(path); }

@@ -10,14 +10,7 @@ namespace {
 using nlohmann::json;
 using test::GameRun;
 
-class EditorPanels : public GameRun {
-protected:
-    std::vector<json> printsOf(const test::RunResult& result) {
-        std::vector<json> prints;
-        for (const std::string& line : result.prints()) prints.push_back(json::parse(line));
-        return prints;
-    }
-};
+using EditorPanels = GameRun;
 
 constexpr const char* kBuildLevelOne = "step 0.05\nwait 12\nbutton title 2\nwait 3\nexpect state 4\n";
 
@@ -34,9 +27,8 @@ TEST_F(EditorPanels, DemolishAndQuitAskBeforeTheyAct) {
                                "key escape\nwait 0.2\nbutton dialogue 2\nwait 0.5\nexpect state 4\n"
                                "key escape\nwait 0.2\nshot quit.png\nbutton dialogue 1\nwait 3\nexpect state 3\n";
     const test::RunResult result = run(script);
-    ASSERT_EQ(result.exitCode, 0) << result.output.substr(result.output.size() > 2000 ? result.output.size() - 2000
-                                                                                      : 0);
-    const auto prints = printsOf(result);
+    ASSERT_EQ(result.exitCode, 0) << result.tail();
+    const auto prints = result.printJson();
     ASSERT_EQ(prints.size(), 2u);
     EXPECT_EQ(test::buttonEnabled(prints[0], "dialogue", 1), 1) << "the box is up with its OK";
     EXPECT_EQ(test::buttonEnabled(prints[1], "dialogue", 1), -1) << "the box has gone";
@@ -50,9 +42,8 @@ TEST_F(EditorPanels, FeaturesPageRoundBothWays) {
     for (int i = 0; i < 8; ++i) script += "button features 2\nprint\n";
     for (int i = 0; i < 8; ++i) script += "button features 1\nprint\n";
     const test::RunResult result = run(script);
-    ASSERT_EQ(result.exitCode, 0) << result.output.substr(result.output.size() > 2000 ? result.output.size() - 2000
-                                                                                      : 0);
-    const auto prints = printsOf(result);
+    ASSERT_EQ(result.exitCode, 0) << result.tail();
+    const auto prints = result.printJson();
     ASSERT_EQ(prints.size(), 17u);
     // The features among the candidates, in their order.
     std::vector<std::string> features;
@@ -77,9 +68,8 @@ TEST_F(EditorPanels, ARunningTestLocksDemolishSaveAndLoad) {
                                "button leftmenu 4\nwait 1\nbutton leftmenu 3\nexpect ride-state 2\nwait 1\n"
                                "button leftmenu 4\nwait 1\nprint\nbutton rightmenu 4\nwait 1\nprint\n";
     const test::RunResult result = run(script);
-    ASSERT_EQ(result.exitCode, 0) << result.output.substr(result.output.size() > 2000 ? result.output.size() - 2000
-                                                                                      : 0);
-    const auto prints = printsOf(result);
+    ASSERT_EQ(result.exitCode, 0) << result.tail();
+    const auto prints = result.printJson();
     ASSERT_EQ(prints.size(), 2u);
     EXPECT_EQ(prints[1]["ride"]["state"], 2);
     EXPECT_EQ(test::buttonEnabled(prints[0], "leftmenu", 3), 1) << "Ride stays, to stop the run";

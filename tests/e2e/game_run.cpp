@@ -20,6 +20,12 @@ std::vector<std::string> RunResult::prints() const {
     return lines;
 }
 
+std::vector<nlohmann::json> RunResult::printJson() const {
+    std::vector<nlohmann::json> parsed;
+    for (const std::string& line : prints()) parsed.push_back(nlohmann::json::parse(line));
+    return parsed;
+}
+
 std::string RunResult::tail() const {
     return output.size() > 2000 ? output.substr(output.size() - 2000) : output;
 }

@@ -22,6 +22,8 @@ struct RunResult {
 
     // The print lines (JSON), in order.
     std::vector<std::string> prints() const;
+    // The same, parsed.
+    std::vector<nlohmann::json> printJson() const;
     // The end of the output, where a failed line is reported.
     std::string tail() const;
 };
