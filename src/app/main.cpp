@@ -1,6 +1,7 @@
 // zephyrail: the game's entry point. Parses our own options, finds the data
 // folder and starts the game on SDL, or on the headless platform when a
 // script drives it.
+#include "app/config.h"
 #include "app/entry.h"
 #include "app/game_app.h"
 #include "app/ride_statistics.h"
@@ -22,8 +23,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: zephyrail [options] [files...]\n"
     "  --help            show this help\n"
-    "  --windowed        play in an 800 x 600 window\n"
-    "  --mode WxH        play in a window of W x H pixels\n"
+    "  --windowed        play in an 800 x 600 window (no display-mode dialog)\n"
+    "  --mode WxH        play in a window of W x H pixels (no display-mode dialog)\n"
     "  --script FILE     run the commands of FILE ('-' for standard input) headless\n"
     "  --ride-stats N    ride block set N's prebuilt coaster headless and print its statistics\n"
     "Other arguments are passed to the game's command line.\n";
@@ -32,6 +33,7 @@ struct Options {
     zr::StartOptions start;
     std::string script;
     int rideStats = -1;  // the block set to ride, or none
+    bool modeGiven = false;  // --windowed or --mode: the player is not asked
     bool help = false;
 };
 
@@ -55,11 +57,13 @@ bool parseOptions(int argc, char** argv, Options* options) {
             options->help = true;
         } else if (std::strcmp(arg, "--windowed") == 0) {
             options->start.mode.fullScreen = 0;
+            options->modeGiven = true;
         } else if (std::strcmp(arg, "--mode") == 0) {
             if (i + 1 >= argc || !parseMode(argv[++i], &options->start.mode)) {
                 std::fprintf(stderr, "zephyrail: --mode needs a size such as 1024x768\n");
                 return false;
             }
+            options->modeGiven = true;
         } else if (std::strcmp(arg, "--script") == 0) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "zephyrail: --script needs a file name or '-'\n");
@@ -142,7 +146,11 @@ int main(int argc, char** argv) {
     }
     if (options.rideStats >= 0) return zr::rideStatistics(options.rideStats, std::cout, std::cerr);
     if (!options.script.empty()) return runScripted(options, startDirectory);
-    std::unique_ptr<zr::Platform> platform = zr::createSdlPlatform(options.start.mode);
+    zr::SdlPlatformOptions sdl;
+    sdl.preset = options.start.mode;
+    sdl.askForMode = !options.modeGiven;
+    sdl.settingsPath = zr::kSetupFile;
+    std::unique_ptr<zr::Platform> platform = zr::createSdlPlatform(sdl);
     return zr::runGame(*platform, options.start,
                        [](zr::Platform& p, zr::GameApp& app) { return p.runMainLoop(app); });
 }

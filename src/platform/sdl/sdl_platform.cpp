@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "platform/platforms.h"
 #include "platform/sdl/scancode_map.h"
+#include "platform/sdl/sdl_display_dialog.h"
 
 #include <algorithm>
 
@@ -62,8 +63,11 @@ uint32_t SdlPlatform::milliseconds() { return SDL_GetTicks(); }
 std::string SdlPlatform::nativePath(const char* path) { return fs::nativePath(path); }
 
 int32_t SdlPlatform::chooseDisplayMode(DisplayMode* mode) {
-    *mode = preset_;
-    return 1;
+    if (!options_.askForMode) {
+        *mode = options_.preset;
+        return 1;
+    }
+    return runSdlDisplayDialog(window_, options_.settingsPath, mode);
 }
 
 int32_t SdlPlatform::openWindow(const DisplayMode& mode) {
@@ -299,9 +303,9 @@ void SdlPlatform::pollPads(ShellClient& client) {
 
 namespace zr {
 
-std::unique_ptr<Platform> createSdlPlatform(const DisplayMode& preset) {
+std::unique_ptr<Platform> createSdlPlatform(const SdlPlatformOptions& options) {
     auto platform = std::make_unique<SdlPlatform>();
-    platform->presetDisplayMode(preset);
+    platform->setOptions(options);
     return platform;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/pad_tracker.h"
 #include "platform/platform.h"
+#include "platform/platforms.h"
 #include "platform/relative_mouse.h"
 #include "platform/sdl/sdl_window.h"
 
@@ -42,9 +43,7 @@ public:
     void setQuit() override { quit_ = 1; }
     int32_t quitRequested() const override { return quit_; }
 
-    // The mode the player asked for on the command line; used instead of
-    // the display-mode dialog.
-    void presetDisplayMode(const DisplayMode& mode) { preset_ = mode; }
+    void setOptions(const SdlPlatformOptions& options) { options_ = options; }
 
 private:
     struct Pad {
@@ -65,7 +64,7 @@ private:
     void runFrame(ShellClient& client);
 
     SdlWindow window_;
-    DisplayMode preset_;
+    SdlPlatformOptions options_;
     RelativeMouse mouse_;
     std::array<Pad, kMaxPads> pads_{};
     std::vector<std::string> drops_;

@@ -23,6 +23,7 @@ public:
     void swap();
     void setTitle(const char* title);
     SDL_Window* handle() const { return window_; }
+    SDL_GLContext context() const { return context_; }
 
 private:
     SDL_Window* window_ = nullptr;
