@@ -1,9 +1,12 @@
 // The AVI writer and the splash video, read back through FFmpeg's own AVI
 // demuxer and decoders as the game reads them: stream layout, timing, the
-// sound's exact bytes and pictures close to what was encoded.
+// sound's exact bytes and pictures close to what was encoded; the splash's
+// length, size, animation, held ending and sound.
+#include "splash_video.h"
 #include "avi_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,15 +19,19 @@ extern "C" {
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
 
 using assetgen::AviAudio;
-using assetgen::AviContent;
 using assetgen::aviBytes;
+using assetgen::AviContent;
 using assetgen::encodeJpeg;
 using Picture = std::vector<uint8_t>;  // RGB, top row first
 
@@ -280,6 +287,95 @@ TEST_P(AviRoundTrip, FFmpegReadsBackStreamsTimingSoundAndPictures)
     }
 }
 
+// One chunk of a RIFF file: lists are named "LIST:form"; `at` is the header's offset.
+struct RiffChunk {
+    std::string id;
+    size_t at;
+    uint32_t size;
+};
+
+uint32_t le32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Walks [from, to) depth first; false when a chunk overruns its parent or the
+// children leave bytes over (a missing pad byte or a wrong size shows as either).
+bool walkRiff(const std::vector<uint8_t>& bytes, size_t from, size_t to, std::vector<RiffChunk>& chunks)
+{
+    while (from < to) {
+        if (to - from < 8) {
+            return false;
+        }
+        std::string id(reinterpret_cast<const char*>(&bytes[from]), 4);
+        const uint32_t size = le32(bytes, from + 4);
+        const size_t next = from + 8 + size + size % 2;
+        if (next > to) {
+            return false;
+        }
+        const bool list = id == "RIFF" || id == "LIST";
+        if (list) {
+            id.append(1, ':').append(reinterpret_cast<const char*>(&bytes[from + 8]), 4);
+        }
+        chunks.push_back({id, from, size});
+        if (list && !walkRiff(bytes, from + 12, from + 8 + size, chunks)) {
+            return false;
+        }
+        from = next;
+    }
+    return true;
+}
+
+// What FFmpeg forgives but other readers need: exact chunk sizes with even
+// padding, the index pointing at each chunk from the 'movi' form type, and
+// each frame followed by that frame's share of the sound.
+TEST(AviLayout, ChunksNestExactlyTheIndexPointsAtThemAndSoundFollowsEachFrame)
+{
+    AviContent content;
+    content.video = {32, 16, 2, 25, {}};
+    for (const size_t size : {101u, 57u, 64u, 33u}) {
+        content.video.frames.emplace_back(size, static_cast<uint8_t>(size));
+    }
+    content.audio = AviAudio{44100, 2, testTone(44100, 2, 0.5)};
+    const auto bytes = aviBytes(content);
+
+    std::vector<RiffChunk> chunks;
+    ASSERT_TRUE(walkRiff(bytes, 0, bytes.size(), chunks));
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_EQ(chunks.front().id, "RIFF:AVI ");
+    EXPECT_EQ(chunks.front().size + 8, bytes.size());
+    std::vector<std::string> ids;
+    for (const auto& chunk : chunks) {
+        ids.push_back(chunk.id);
+    }
+    const std::vector<std::string> header = {"RIFF:AVI ", "LIST:hdrl", "avih", "LIST:strl", "strh",
+                                             "strf",      "LIST:strl", "strh", "strf",      "LIST:movi"};
+    ASSERT_GT(ids.size(), header.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + header.size()), header);
+    EXPECT_EQ(ids.back(), "idx1");
+
+    // Frame, then 2 / 25 s of stereo sound (14112 bytes); the rest of the sound after the last frame.
+    const std::vector<RiffChunk> movi(chunks.begin() + header.size(), chunks.end() - 1);
+    for (size_t frame = 0; frame < content.video.frames.size(); ++frame) {
+        ASSERT_GT(movi.size(), 2 * frame + 1);
+        EXPECT_EQ(movi[2 * frame].id, "00dc");
+        EXPECT_EQ(movi[2 * frame].size, content.video.frames[frame].size());
+        EXPECT_EQ(movi[2 * frame + 1].id, "01wb");
+        EXPECT_EQ(movi[2 * frame + 1].size, 14112u);
+    }
+
+    const size_t moviForm = chunks[header.size() - 1].at + 8;
+    const RiffChunk& idx1 = chunks.back();
+    ASSERT_EQ(idx1.size, movi.size() * 16);
+    for (size_t i = 0; i < movi.size(); ++i) {
+        const size_t entry = idx1.at + 8 + i * 16;
+        EXPECT_EQ(std::string(bytes.begin() + entry, bytes.begin() + entry + 4), movi[i].id);
+        EXPECT_EQ(le32(bytes, entry + 4), 0x10u) << "key frame flag";
+        EXPECT_EQ(moviForm + le32(bytes, entry + 8), movi[i].at);
+        EXPECT_EQ(le32(bytes, entry + 12), movi[i].size);
+    }
+}
+
 TEST(AviJpeg, SameBytesEveryTimeAndCoarserIsSmaller)
 {
     const Picture input = testPicture(96, 64, 3);
@@ -288,6 +384,87 @@ TEST(AviJpeg, SameBytesEveryTimeAndCoarserIsSmaller)
     const auto coarse = encodeJpeg(input.data(), 96, 64, 20);
     EXPECT_LT(coarse.size(), fine.size());
     EXPECT_TRUE(encodeJpeg(input.data(), 0, 64, 2).empty());
+}
+
+// The splash stage run twice into scratch folders; the first copy is read back.
+class SplashVideo : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        root_ = std::filesystem::temp_directory_path() / ("assetgen-splash-" + std::to_string(getpid()));
+        std::filesystem::remove_all(root_);
+        for (const char* run : {"first", "second"}) {
+            assetgen::AssetLog log;
+            ASSERT_TRUE(assetgen::writeSplashVideo(root_ / run, log)) << log.error;
+            EXPECT_EQ(log.filesWritten, 1);
+        }
+        bytes_ = readAll(root_ / "first" / "images" / "splash.avi");
+        decoded_ = decodeAvi(bytes_);
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(root_); }
+
+    static std::vector<uint8_t> readAll(const std::filesystem::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static inline std::filesystem::path root_;
+    static inline std::vector<uint8_t> bytes_;
+    static inline DecodedAvi decoded_;
+};
+
+TEST_F(SplashVideo, IsAFewSecondsOf640By480AtFifteenFramesWithinItsSizeBudget)
+{
+    ASSERT_TRUE(decoded_.opened);
+    EXPECT_EQ(decoded_.streams, 2);
+    EXPECT_EQ(decoded_.width, 640);
+    EXPECT_EQ(decoded_.height, 480);
+    EXPECT_EQ(av_cmp_q(decoded_.frameRate, AVRational{15, 1}), 0);
+    const double seconds = decoded_.pictures.size() / 15.0;
+    EXPECT_GE(seconds, 3.0);
+    EXPECT_LE(seconds, 5.0);
+    EXPECT_NEAR(decoded_.lastFrameEndSeconds, seconds, 1e-6);
+    EXPECT_LE(bytes_.size(), 3'200'000u);
+}
+
+TEST_F(SplashVideo, GeneratesTheSameBytesEveryTime)
+{
+    EXPECT_FALSE(bytes_.empty());
+    EXPECT_TRUE(bytes_ == readAll(root_ / "second" / "images" / "splash.avi"));
+}
+
+// Moving in the middle, then still on the finished logo for its last 0.6 s
+// or more, so the cut to the game is calm.
+TEST_F(SplashVideo, AnimatesThenHoldsTheFinishedLogo)
+{
+    const auto& pictures = decoded_.pictures;
+    ASSERT_GE(pictures.size(), 45u);
+    EXPECT_GT(meanAbsoluteError(pictures.front(), pictures[pictures.size() / 2]), 5.0);
+    EXPECT_GT(meanAbsoluteError(pictures[pictures.size() / 2], pictures.back()), 1.0);
+    for (size_t i = pictures.size() - 10; i < pictures.size(); ++i) {
+        EXPECT_LT(meanAbsoluteError(pictures[i], pictures.back()), 0.5) << "frame " << i;
+    }
+}
+
+// Mono 22050 Hz sound as long as the pictures: audible, below clipping, and
+// faded out by the last frame.
+TEST_F(SplashVideo, SoundLastsAsLongAsThePicturesAndStaysBelowClipping)
+{
+    EXPECT_EQ(decoded_.audioRate, 22050);
+    EXPECT_EQ(decoded_.audioChannels, 1);
+    EXPECT_NEAR(decoded_.audioEndSeconds, decoded_.lastFrameEndSeconds, 1.0 / 15.0);
+    ASSERT_FALSE(decoded_.audio.empty());
+    int peak = 0;
+    for (const int16_t sample : decoded_.audio) {
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
+    }
+    EXPECT_GT(peak, 32767 / 10);
+    EXPECT_LT(peak, 32767 * 8 / 10);
+    const size_t tail = decoded_.audio.size() - 220;  // the last 10 ms
+    for (size_t i = tail; i < decoded_.audio.size(); ++i) {
+        EXPECT_LT(std::abs(decoded_.audio[i]), 300) << "sample " << i;
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -81,6 +82,9 @@ struct MoviChunk {
     uint32_t size;
 };
 
+// The sound's chunks are copied straight from the sample array.
+static_assert(std::endian::native == std::endian::little, "AVI PCM is little-endian");
+
 uint32_t audioBlockAlign(const AviAudio& audio)
 {
     return audio.channels * (kPcmBits / 8);
@@ -138,14 +142,14 @@ uint32_t largestChunk(const std::vector<MoviChunk>& chunks, const char* id)
     return largest;
 }
 
-void writeMainHeader(RiffWriter& out, const AviContent& content, uint32_t suggestedBuffer)
+void writeMainHeader(RiffWriter& out, const AviContent& content, uint32_t largestFrame, uint32_t suggestedBuffer)
 {
     const AviVideo& video = content.video;
     const uint32_t microsPerFrame =
         video.rate == 0 ? 0 : static_cast<uint32_t>(uint64_t{1000000} * video.scale / video.rate);
     uint64_t bytesPerSecond = 0;
     if (video.scale != 0 && !video.frames.empty()) {
-        bytesPerSecond = uint64_t{suggestedBuffer} * video.rate / video.scale;
+        bytesPerSecond = uint64_t{largestFrame} * video.rate / video.scale;
     }
     if (content.audio) {
         bytesPerSecond += uint64_t{content.audio->samplesPerSecond} * audioBlockAlign(*content.audio);
@@ -371,7 +375,7 @@ std::vector<uint8_t> aviBytes(const AviContent& content)
     RiffWriter out;
     const size_t riff = out.beginList("RIFF", "AVI ");
     const size_t hdrl = out.beginList("LIST", "hdrl");
-    writeMainHeader(out, content, std::max(videoBuffer, audioBuffer));
+    writeMainHeader(out, content, videoBuffer, std::max(videoBuffer, audioBuffer));
     writeVideoStream(out, content.video, videoBuffer);
     if (content.audio) {
         writeAudioStream(out, *content.audio, audioBuffer);

@@ -12,6 +12,7 @@
 #include "pictures.h"
 #include "setup_file.h"
 #include "sound_stage.h"
+#include "splash_video.h"
 
 #include <cstdio>
 #include <string>
@@ -30,6 +31,7 @@ constexpr NamedStage kStages[] = {
     {"menus", assetgen::drawMenus},
     {"fonts", assetgen::writeBitmapFonts},
     {"sounds", assetgen::writeSounds},
+    {"splash", assetgen::writeSplashVideo},
     {"levels", assetgen::writeLevels},
     {"blocksets", assetgen::writeBlockSets},
     {"experience", assetgen::writeExperiences},  // after levels and block sets: it shares their files
