@@ -45,6 +45,7 @@ int32_t runGame(Platform& platform, const StartOptions& options, const MainLoop&
     platform.showSystemCursor(false);
     app->parseCommandLine(options.commandLine.c_str());
     app->resize(nullptr);
+    app->playSplash(options.splash);
     app->beginGame();
     app->cursor->setPosition(static_cast<float>(app->width) * 0.5f, static_cast<float>(app->height) * 0.5f);
 

@@ -21,6 +21,7 @@ using MainLoop = std::function<int32_t(Platform& platform, GameApp& app)>;
 struct StartOptions {
     DisplayMode mode;
     std::string commandLine;  // what the game sees as its command line
+    bool splash = false;      // play the splash video before the game
     std::function<std::unique_ptr<SoundLibrary>()> soundLibraryFactory;  // none: silence
 };
 

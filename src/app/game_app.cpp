@@ -3,6 +3,7 @@
 // common tail presents the frame and retires the consumed input.
 #include "app/game_app.h"
 
+#include "app/splash.h"
 #include "app/title_screen.h"
 #include "platform/key_table.h"
 
@@ -56,6 +57,19 @@ int32_t GameApp::create() {
 int32_t GameApp::beginGame() {
     restartFrameClock = 0;
     return game ? game->begin() : 0;
+}
+
+int32_t GameApp::playSplash(bool play) {
+    if (!play || !game || !game->camera || !game->camera->valid()) return 1;
+    // The splash has a sound output of its own, closed before the game's
+    // sound bank opens one.
+    constexpr int32_t kSplashMixRate = 44100;
+    std::unique_ptr<SoundLibrary> sound = soundLibraryFactory ? soundLibraryFactory() : nullptr;
+    if (sound) sound->init(kSplashMixRate, 1);
+    SplashTarget target{*platform, engine, game->camera->view(), sound.get(), {}};
+    playVideo(target, kSplashVideo);
+    if (sound) sound->close();
+    return 1;
 }
 
 int32_t GameApp::shutdown() {

@@ -34,6 +34,8 @@ public:
 
     int32_t create() override;
     int32_t beginGame() override;
+    // Plays the splash video over the window when asked to; always 1.
+    int32_t playSplash(bool play);
     int32_t shutdown() override;
 
     // The end of every 2D frame: cursor, fade overlay, and the state switch

@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
     }
     if (options.rideStats >= 0) return zr::rideStatistics(options.rideStats, std::cout, std::cerr);
     if (!options.script.empty()) return runScripted(options, startDirectory);
+    options.start.splash = true;
     zr::SdlPlatformOptions sdl;
     sdl.preset = options.start.mode;
     sdl.askForMode = !options.modeGiven;

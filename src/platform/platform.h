@@ -72,6 +72,9 @@ public:
 
 using DebugPrinter = void (*)(const char* text);
 
+// What the player did while the game was busy outside its main loop.
+enum class BusyInput { None, Skip, Quit };
+
 // The operating system's services. One object for the whole process.
 class Platform {
 public:
@@ -106,6 +109,14 @@ public:
     virtual int32_t runMainLoop(ShellClient& client) = 0;
     virtual void setQuit() = 0;
     virtual int32_t quitRequested() const = 0;
+
+    // While the game is busy outside the main loop (the splash video): takes
+    // the window's events, so the window stays responsive, and tells whether
+    // the player asked to skip (Escape, Space, a click) or closed the window
+    // (which also sets the quit flag). Nothing reaches the game.
+    virtual BusyInput pumpWhileBusy() = 0;
+    // Gives the processor away for about this long.
+    virtual void sleepMilliseconds(uint32_t milliseconds) = 0;
 };
 
 }  // namespace zr

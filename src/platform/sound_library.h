@@ -80,6 +80,20 @@ public:
     virtual int32_t streamStop(StreamHandle stream) = 0;
     virtual int32_t streamClose(StreamHandle stream) = 0;
 
+    // A sound fed by the caller buffer by buffer (the splash video's sound):
+    // interleaved 16-bit PCM, played in the order queued, without a channel
+    // of its own. pcmOpen gives kNoStream when nothing can be heard (no
+    // device, or a library that does not feed sound); then the rest fail.
+    virtual StreamHandle pcmOpen(int32_t /*samplesPerSecond*/, int32_t /*channels*/) { return kNoStream; }
+    // Queues a copy of `frames` sample frames behind what is queued and keeps
+    // the sound playing; 1 on success.
+    virtual int32_t pcmQueue(StreamHandle /*stream*/, const int16_t* /*samples*/, int32_t /*frames*/) { return 0; }
+    // How many queued buffers have been heard to their end since the last
+    // call: the notice that a buffer can be filled again.
+    virtual int32_t pcmPlayed(StreamHandle /*stream*/) { return 0; }
+    // Stops the sound and frees what it still holds.
+    virtual int32_t pcmClose(StreamHandle /*stream*/) { return 0; }
+
     // Only for an output opened as SoundOutput::kLoopback: mixes the next
     // `frames` frames of interleaved stereo float into `out` and returns 1.
     // Any other output mixes on its own and returns 0 here.

@@ -3,8 +3,10 @@
 
 Three rules, each reported as FILE:LINE: message:
   - third-party headers stay in the one subsystem that wraps them: SDL in
-    src/platform/, OpenGL (epoxy), glTF (tinygltf), Embree and libpng in
-    src/engine/ (and in the tests of that subsystem);
+    src/platform/, Dear ImGui in its SDL part, FFmpeg in its video part (and
+    the content generator, which writes the video), OpenGL (epoxy), glTF
+    (tinygltf), Embree and libpng in src/engine/ (and in the tests of that
+    subsystem);
   - an include of one of our own headers in src/ points down the layer
     order below, never up or sideways;
   - the libraries in src/*/CMakeLists.txt agree with the table: every
@@ -29,6 +31,7 @@ LAYERS = [
     # library                 path prefix                 level  links (CMake)
     ("zr_platform",           "platform/",                0),  # SDL
     ("zr_audio",              "platform/audio/",          1),  # OpenAL, libsndfile; platform's sound_library.h
+    ("zr_video",              "platform/video/",          1),  # FFmpeg; platform's file_system.h
     ("zr_engine",             "engine/",                  1),  # platform
     ("zr_camera",             "camera/",                  2),  # engine (game_camera, alpha_sorter)
     ("zr_ui",                 "ui/",                      2),  # engine, platform
@@ -49,6 +52,9 @@ CONFINED = [
     (r"tiny_gltf", "glTF (tinygltf)", ("src/engine/", "tests/engine/")),
     (r"embree\d*/", "Embree", ("src/engine/", "tests/engine/")),
     (r"(libpng\d*/)?png(conf)?\.h$", "libpng", ("src/engine/", "tests/engine/")),
+    (r"imgui|backends/imgui_impl", "Dear ImGui", ("src/platform/sdl/",)),
+    (r"libav(format|codec|util)/|libsw(scale|resample)/", "FFmpeg",
+     ("src/platform/video/", "tools/assetgen/", "tests/assetgen/")),
 ]
 
 # The folders whose code the third-party rule covers.

@@ -252,6 +252,46 @@ TEST_F(OpenAlLibraryTest, WithoutADeviceEverythingSucceedsSilently) {
     EXPECT_EQ(library->renderMix(block.data(), 32), 0);
 }
 
+TEST_F(OpenAlLibraryTest, AFedSoundPlaysItsBuffersInOrderAndTellsWhenEachIsHeard) {
+    auto library = loopbackLibrary();
+    ASSERT_EQ(library->init(kRate, 1), 1);
+    EXPECT_EQ(library->pcmOpen(kRate, 3), kNoStream);
+    const StreamHandle fed = library->pcmOpen(kRate, 1);
+    ASSERT_NE(fed, kNoStream);
+    // Three buffers of 4096 frames at the levels 1, 2 and 3.
+    constexpr int32_t kFrames = 4096;
+    const auto level = [](int32_t n) { return std::vector<int16_t>(kFrames, static_cast<int16_t>(6000 * n)); };
+    for (int32_t n = 1; n <= 3; ++n) ASSERT_EQ(library->pcmQueue(fed, level(n).data(), kFrames), 1);
+
+    int32_t heard = 0;
+    Mix mix;
+    std::vector<float> block(2 * static_cast<size_t>(kBlockFrames));
+    for (int32_t done = 0; done < 3 * kFrames + 2 * kBlockFrames; done += kBlockFrames) {
+        ASSERT_EQ(library->renderMix(block.data(), kBlockFrames), 1);
+        for (size_t i = 0; i < block.size(); i += 2) mix.left.push_back(block[i]);
+        heard += library->pcmPlayed(fed);
+    }
+    EXPECT_EQ(heard, 3);
+    const double first = rms(mix.left, kFrames / 2, 256);
+    EXPECT_GT(first, 0.05);
+    EXPECT_NEAR(rms(mix.left, kFrames + kFrames / 2, 256) / first, 2.0, 0.05);
+    EXPECT_NEAR(rms(mix.left, 2 * kFrames + kFrames / 2, 256) / first, 3.0, 0.05);
+    EXPECT_LT(rms(mix.left, 3 * kFrames + kBlockFrames, kBlockFrames), 1e-4) << "silent once it ran dry";
+
+    // Fed again after running dry, it plays again.
+    ASSERT_EQ(library->pcmQueue(fed, level(1).data(), kFrames), 1);
+    const Mix again = render(*library, kFrames + 2 * kBlockFrames);
+    EXPECT_NEAR(rms(again.left, kFrames / 2, 256), first, 0.01);
+    EXPECT_EQ(library->pcmPlayed(fed), 1);
+
+    ASSERT_EQ(library->pcmQueue(fed, level(1).data(), kFrames), 1);
+    EXPECT_EQ(library->pcmClose(fed), 1);
+    EXPECT_EQ(library->pcmQueue(fed, level(1).data(), kFrames), 0);
+    EXPECT_EQ(library->pcmPlayed(fed), 0);
+    EXPECT_EQ(library->pcmClose(fed), 0);
+    EXPECT_EQ(library->close(), 1);
+}
+
 TEST_F(OpenAlLibraryTest, TheDefaultOutputRunsTheBankWhateverTheMachineHas) {
     const std::string path = folder.file("music.wav");
     ASSERT_TRUE(test::writeMonoWav(path, test::loopedSine(4410, 100, 0.5f), kRate));

@@ -100,6 +100,20 @@ double difference(const Image& a, const Image& b) {
     return sum / (static_cast<double>(a.rgba.size()) / 4.0 * 3.0);
 }
 
+// Nearly one colour all over (a cleared screen).
+bool flat(const Image& image) {
+    double sum = 0.0;
+    double squares = 0.0;
+    const double count = static_cast<double>(image.rgba.size()) / 4.0;
+    for (size_t i = 0; i < image.rgba.size(); i += 4) {
+        const double grey = (image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2]) / 3.0;
+        sum += grey;
+        squares += grey * grey;
+    }
+    const double mean = sum / count;
+    return squares / count - mean * mean < 64.0;
+}
+
 void keep(const Image& image, const std::string& name) {
     std::filesystem::create_directories(ZEPHYRAIL_ARTEFACTS_DIR);
     engine::writePng(std::string(ZEPHYRAIL_ARTEFACTS_DIR) + "/" + name, image);
@@ -234,14 +248,27 @@ TEST_F(StartUp, OkOnTheDialogStartsTheGameFullScreenInTheChosenMode) {
     ASSERT_FALSE(dialogOnScreen(&stillOk, &stillCancel).empty());
 
     ASSERT_TRUE(xdotool("mousemove " + std::to_string(ok.centreX()) + " " + std::to_string(ok.centreY()) + " click 1"));
-    // The engine's logo fills the screen: the game runs full screen at the
-    // screen's own 4:3 mode.
+    // The splash video plays, then the engine's logo fills the screen: the
+    // game runs full screen at the screen's own 4:3 mode.
     Image logo;
     ASSERT_TRUE(engine::readPng(folder_.file("data/images/Scenekit.png"), &logo));
-    const std::optional<Image> shown =
-        waitForScreen([&](const Image& image) { return difference(image, logo) < 12.0; });
+    std::optional<Image> splash;
+    std::optional<std::chrono::steady_clock::time_point> splashStarted;
+    const std::optional<Image> shown = waitForScreen([&](const Image& image) {
+        if (difference(image, logo) < 12.0) return true;
+        const bool dialog = !colourBox(image, kOkFace[0], kOkFace[1], kOkFace[2]).empty();
+        if (!splash && !dialog && !flat(image)) {
+            // A picture from well into the video, not its first frames.
+            const auto now = std::chrono::steady_clock::now();
+            if (!splashStarted) splashStarted = now;
+            if (now - *splashStarted > 1500ms) splash = image;
+        }
+        return false;
+    });
     ASSERT_TRUE(shown) << "the logo never showed; the game said:\n" << test::fileBytes(folder_.file("game.log"));
     keep(*shown, "startup-logo.png");
+    ASSERT_TRUE(splash) << "no splash video before the logo";
+    keep(*splash, "startup-splash.png");
     EXPECT_NE(settings().find("VideoModeWidth=800\nVideoModeHeight=600\nVideoModeBits=24\nModeIndex=0\n"),
               std::string::npos)
         << settings();

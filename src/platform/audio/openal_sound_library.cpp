@@ -115,6 +115,10 @@ int32_t OpenAlSoundLibrary::close() {
     }
     bind();
     streams_.clear();  // each stream takes its buffers off its source first
+    for (auto& [handle, fed] : fed_) {
+        closeFed(fed);
+    }
+    fed_.clear();
     for (auto& channel : channels_) {
         alSourceStop(channel.source);
         alSourcei(channel.source, AL_BUFFER, 0);
@@ -486,6 +490,102 @@ int32_t OpenAlSoundLibrary::renderMix(float* out, int32_t frames) {
     bind();
     alcRenderSamplesSOFT(device_, out, frames);
     return 1;
+}
+
+StreamHandle OpenAlSoundLibrary::pcmOpen(int32_t samplesPerSecond, int32_t channels) {
+    if (!live() || samplesPerSecond <= 0 || (channels != 1 && channels != 2)) {
+        return kNoStream;
+    }
+    bind();
+    FedSound fed;
+    alGetError();
+    alGenSources(1, &fed.source);
+    if (alGetError() != AL_NO_ERROR) {
+        return kNoStream;
+    }
+    alSourcei(fed.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSourcei(fed.source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+    alSourcef(fed.source, AL_ROLLOFF_FACTOR, 0.0f);
+    placeSource(fed.source, kPanCentre);
+    fed.format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    fed.rate = samplesPerSecond;
+    fed.channels = channels;
+    const StreamHandle handle = nextHandle_++;
+    fed_[handle] = fed;
+    return handle;
+}
+
+int32_t OpenAlSoundLibrary::pcmQueue(StreamHandle stream, const int16_t* samples, int32_t frames) {
+    const auto found = fed_.find(stream);
+    if (!live() || found == fed_.end() || samples == nullptr || frames <= 0) {
+        return 0;
+    }
+    bind();
+    FedSound& fed = found->second;
+    ALuint buffer = 0;
+    alGetError();
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) {
+        return 0;
+    }
+    alBufferData(buffer, fed.format, samples, frames * fed.channels * static_cast<ALsizei>(sizeof(int16_t)), fed.rate);
+    alSourceQueueBuffers(fed.source, 1, &buffer);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return 0;
+    }
+    fed.queued.push_back(buffer);
+    // A source that ran dry has stopped; what is queued now starts it again.
+    ALint state = AL_STOPPED;
+    alGetSourcei(fed.source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) {
+        alSourcePlay(fed.source);
+    }
+    return 1;
+}
+
+int32_t OpenAlSoundLibrary::pcmPlayed(StreamHandle stream) {
+    const auto found = fed_.find(stream);
+    if (!live() || found == fed_.end()) {
+        return 0;
+    }
+    bind();
+    FedSound& fed = found->second;
+    ALint processed = 0;
+    alGetSourcei(fed.source, AL_BUFFERS_PROCESSED, &processed);
+    processed = std::min<ALint>(processed, static_cast<ALint>(fed.queued.size()));
+    if (processed <= 0) {
+        return 0;
+    }
+    std::vector<ALuint> done(static_cast<size_t>(processed));
+    alSourceUnqueueBuffers(fed.source, processed, done.data());
+    alDeleteBuffers(processed, done.data());
+    fed.queued.erase(fed.queued.begin(), fed.queued.begin() + processed);
+    return processed;
+}
+
+int32_t OpenAlSoundLibrary::pcmClose(StreamHandle stream) {
+    const auto found = fed_.find(stream);
+    if (found == fed_.end()) {
+        return 0;
+    }
+    if (live()) {
+        bind();
+        closeFed(found->second);
+    }
+    fed_.erase(found);
+    return 1;
+}
+
+void OpenAlSoundLibrary::closeFed(FedSound& fed) {
+    alSourceStop(fed.source);
+    alSourcei(fed.source, AL_BUFFER, 0);  // takes every buffer off the queue
+    if (!fed.queued.empty()) {
+        alDeleteBuffers(static_cast<ALsizei>(fed.queued.size()), fed.queued.data());
+    }
+    fed.queued.clear();
+    alDeleteSources(1, &fed.source);
+    fed.source = 0;
 }
 
 }  // namespace zr::audio

@@ -47,6 +47,10 @@ public:
     int32_t streamStop(StreamHandle stream) override;
     int32_t streamClose(StreamHandle stream) override;
     int32_t renderMix(float* out, int32_t frames) override;
+    StreamHandle pcmOpen(int32_t samplesPerSecond, int32_t channels) override;
+    int32_t pcmQueue(StreamHandle stream, const int16_t* samples, int32_t frames) override;
+    int32_t pcmPlayed(StreamHandle stream) override;
+    int32_t pcmClose(StreamHandle stream) override;
 
 private:
     struct Sample {
@@ -69,6 +73,16 @@ private:
         int32_t channel = -1;  // index into channels_ while attached
     };
 
+    // A fed sound: its own source, and the buffers queued on it in order.
+    struct FedSound {
+        ALuint source = 0;
+        ALenum format = 0;
+        int32_t rate = 0;
+        int32_t channels = 0;
+        std::vector<ALuint> queued;
+    };
+
+    void closeFed(FedSound& fed);
     bool live() const { return context_ != nullptr; }
     void bind() const;
     int32_t openOutput(int32_t mixRate);
@@ -91,6 +105,7 @@ private:
     std::vector<Channel> channels_;
     std::map<SampleHandle, Sample> samples_;
     std::map<StreamHandle, StreamSlot> streams_;
+    std::map<StreamHandle, FedSound> fed_;
     int32_t nextHandle_ = 1;
     int32_t sfxVolume_ = kMaxVolume;
     size_t nextChannel_ = 0;  // where the search for a free channel starts

@@ -99,6 +99,23 @@ void HeadlessPlatform::deliverInput(ShellClient& client) {
     }
 }
 
+BusyInput HeadlessPlatform::pumpWhileBusy() {
+    constexpr int32_t kEscapeScanCode = 1;
+    constexpr int32_t kSpaceScanCode = 57;
+    BusyInput input = BusyInput::None;
+    while (!queue_.empty()) {
+        const Event event = std::move(queue_.front());
+        queue_.pop_front();
+        const auto* key = std::get_if<Key>(&event);
+        const auto* button = std::get_if<Button>(&event);
+        if ((key && key->down && (key->scanCode == kEscapeScanCode || key->scanCode == kSpaceScanCode)) ||
+            (button && button->down)) {
+            input = BusyInput::Skip;
+        }
+    }
+    return input;
+}
+
 void HeadlessPlatform::runFrame(ShellClient& client) {
     deliverInput(client);
     if (quit_) {

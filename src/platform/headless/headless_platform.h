@@ -48,6 +48,11 @@ public:
     int32_t runMainLoop(ShellClient& client) override;
     void setQuit() override { quit_ = 1; }
     int32_t quitRequested() const override { return quit_; }
+    // Takes the queued input: a key down of Escape or Space, or a button
+    // press, is a skip; everything else queued is dropped.
+    BusyInput pumpWhileBusy() override;
+    // Virtual time: the clock moves on by that much.
+    void sleepMilliseconds(uint32_t milliseconds) override { clockSeconds_ += milliseconds * 0.001; }
 
     // --- test controls ---
     void setFrameStep(float seconds) { frameStep_ = seconds; }

@@ -8,7 +8,6 @@
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -217,6 +216,18 @@ private:
     bool popupOpen_ = false;
 };
 
+void beginFrame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+}
+
+void endFrame(SdlWindow& window) {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    window.swap();
+}
+
 // Runs the dialog until OK or Cancel. Escape and the window's close box do
 // nothing; Return presses OK, the default button, unless a list is open.
 DialogOutcome runDialog(SdlWindow& window, DisplayModeDialog& dialog) {
@@ -263,22 +274,19 @@ DialogOutcome runDialog(SdlWindow& window, DisplayModeDialog& dialog) {
             } while (SDL_PollEvent(&event));
         }
         window.drawableSize(&width, &height);
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
+        beginFrame();
+        // The backdrop covers the whole window, so nothing needs clearing.
         if (const std::optional<DialogCommand> command = view.draw(width, height)) dialog.command(*command);
-        ImGui::Render();
-        glViewport(0, 0, width, height);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        window.swap();
+        endFrame(window);
     }
+    // A black window until the game draws.
+    beginFrame();
+    ImGui::GetBackgroundDrawList()->AddRectFilled(
+        ImVec2(0, 0), ImVec2(static_cast<float>(width), static_cast<float>(height)), IM_COL32(0, 0, 0, 255));
+    endFrame(window);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
-    glClear(GL_COLOR_BUFFER_BIT);
-    window.swap();
     return dialog.outcome();
 }
 

@@ -135,6 +135,29 @@ int32_t SdlPlatform::runMainLoop(ShellClient& client) {
     return 0;
 }
 
+BusyInput SdlPlatform::pumpWhileBusy() {
+    BusyInput input = BusyInput::None;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) {
+            quit_ = 1;
+            input = BusyInput::Quit;
+        } else if (input == BusyInput::None &&
+                   ((event.type == SDL_KEYDOWN && (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                                   event.key.keysym.scancode == SDL_SCANCODE_SPACE)) ||
+                    event.type == SDL_MOUSEBUTTONDOWN)) {
+            input = BusyInput::Skip;
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            active_ = 0;
+        } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            active_ = 1;
+        }
+    }
+    // The motion seen meanwhile must not jump the cursor afterwards.
+    mouse_.forget();
+    return input;
+}
+
 void SdlPlatform::runFrame(ShellClient& client) {
     FrameClock clock;
     clock.start(lastFrameTime_);

@@ -42,6 +42,8 @@ public:
     int32_t runMainLoop(ShellClient& client) override;
     void setQuit() override { quit_ = 1; }
     int32_t quitRequested() const override { return quit_; }
+    BusyInput pumpWhileBusy() override;
+    void sleepMilliseconds(uint32_t milliseconds) override { SDL_Delay(milliseconds); }
 
     void setOptions(const SdlPlatformOptions& options) { options_ = options; }
 
