@@ -15,7 +15,7 @@ constexpr int32_t kMinListedWidth = 640;
 
 }  // namespace
 
-std::string modeText(const ScreenMode& mode) {
+std::string modeText(const DisplayMode& mode) {
     char text[96];
     if (!mode.fullScreen) {
         std::snprintf(text, sizeof text, "%lu x %lu window", static_cast<unsigned long>(mode.width),
@@ -27,7 +27,7 @@ std::string modeText(const ScreenMode& mode) {
     return text;
 }
 
-bool modeListed(const ScreenMode& mode) {
+bool modeListed(const DisplayMode& mode) {
     // 4:3 tested in integers: a ratio of height to width in floating point
     // is exactly 0.75 for the same modes, but says so less plainly.
     const int64_t w = mode.width;
@@ -38,7 +38,7 @@ bool modeListed(const ScreenMode& mode) {
 int32_t preselectedEntry(const std::vector<ModeEntry>& entries, int32_t width, int32_t height, int32_t bits) {
     int32_t chosen = -1;
     for (size_t i = 0; i < entries.size(); ++i) {
-        const ScreenMode& m = entries[i].mode;
+        const DisplayMode& m = entries[i].mode;
         if (m.fullScreen && m.width <= width && m.height <= height && m.bits <= bits) {
             chosen = static_cast<int32_t>(i);
         }
@@ -70,12 +70,12 @@ void DisplayModeDialog::fillModes() {
     entries_.clear();
     const int32_t count = source_.modeCount(driver_);
     for (int32_t i = 0; i < count; ++i) {
-        const ScreenMode mode = source_.mode(driver_, i);
+        const DisplayMode mode = source_.mode(driver_, i);
         if (modeListed(mode)) entries_.push_back({modeText(mode), i, mode});
     }
     // A window is always offered: many displays have no 4:3 full-screen
     // mode at all, and the list must never be empty.
-    ScreenMode window{kWindowedWidth, kWindowedHeight, 32, 0};
+    DisplayMode window{kWindowedWidth, kWindowedHeight, 32, 0};
     if (count > 0) window.bits = source_.mode(driver_, 0).bits;
     entries_.push_back({modeText(window), kWindowedMode, window});
 

@@ -4,20 +4,13 @@
 // draws it on the game window; tests drive it with a made-up display list.
 #pragma once
 
+#include "platform/platform.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace zr {
-
-class Profile;
-
-struct ScreenMode {
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t bits = 0;
-    int32_t fullScreen = 0;
-};
 
 // The displays ("drivers") and their modes as the system reports them.
 class DisplaySource {
@@ -27,7 +20,7 @@ public:
     virtual std::string driverName(int32_t driver) = 0;
     virtual int32_t currentDriver() = 0;
     virtual int32_t modeCount(int32_t driver) = 0;
-    virtual ScreenMode mode(int32_t driver, int32_t index) = 0;
+    virtual DisplayMode mode(int32_t driver, int32_t index) = 0;
 };
 
 // One line of the resolution list. modeIndex is the system's index of the
@@ -35,7 +28,7 @@ public:
 struct ModeEntry {
     std::string text;
     int32_t modeIndex = 0;
-    ScreenMode mode;
+    DisplayMode mode;
 };
 
 inline constexpr int32_t kMaxDrivers = 16;
@@ -45,9 +38,9 @@ inline constexpr int32_t kWindowedWidth = 800;
 inline constexpr int32_t kWindowedHeight = 600;
 
 // "800 x 600 x 16 bit"; the windowed entry reads "800 x 600 window".
-std::string modeText(const ScreenMode& mode);
+std::string modeText(const DisplayMode& mode);
 // Full screen, at least 640 wide and exactly 4:3.
-bool modeListed(const ScreenMode& mode);
+bool modeListed(const DisplayMode& mode);
 // The last full-screen entry within all three saved values, else 0.
 int32_t preselectedEntry(const std::vector<ModeEntry>& entries, int32_t width, int32_t height, int32_t bits);
 

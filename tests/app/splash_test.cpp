@@ -6,6 +6,7 @@
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "platform/headless/headless_platform.h"
+#include "support/quiet_sound_library.h"
 #include "support/recording_renderer.h"
 #include "support/temp_folder.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 // A sound library whose fed sound plays on the platform's virtual clock:
 // buffers are heard one after the other from when they are queued.
-class ClockedSoundLibrary final : public SoundLibrary {
+class ClockedSoundLibrary final : public test::QuietSoundLibrary {
 public:
     explicit ClockedSoundLibrary(Platform& clock) : clock_(clock) {}
 
@@ -69,25 +70,6 @@ public:
         for (const Buffer& b : buffers) total += b.frames;
         return total;
     }
-
-    int32_t init(int32_t, int32_t) override { return 1; }
-    int32_t close() override { return 1; }
-    void update() override {}
-    int32_t setSfxMasterVolume(int32_t) override { return 1; }
-    SampleHandle sampleLoad(const std::string&, int32_t) override { return kNoSample; }
-    int32_t sampleFree(SampleHandle) override { return 1; }
-    int32_t playSound(SampleHandle) override { return kNoChannel; }
-    int32_t isPlaying(int32_t) const override { return 0; }
-    int32_t stopSound(int32_t) override { return 1; }
-    int32_t setFrequency(int32_t, int32_t) override { return 1; }
-    int32_t setVolume(int32_t, int32_t) override { return 1; }
-    int32_t setPan(int32_t, int32_t) override { return 1; }
-    StreamHandle streamOpen(const std::string&) override { return kNoStream; }
-    int32_t streamSetEndCallback(StreamHandle, StreamEndCallback, void*) override { return 1; }
-    int32_t streamPlay(StreamHandle) override { return kNoChannel; }
-    int32_t streamStop(StreamHandle) override { return 1; }
-    int32_t streamClose(StreamHandle) override { return 1; }
-    int32_t renderMix(float*, int32_t) override { return 0; }
 
 private:
     Platform& clock_;
@@ -146,11 +128,7 @@ std::vector<uint8_t> videoBytes(const Fixture& f) {
 class SplashTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine_.initialise(1 << 20);
-        engine_.open(platform_);
-        auto renderer = std::make_unique<test::RecordingRenderer>();
-        renderer_ = renderer.get();
-        engine_.startWith(std::move(renderer));
+        renderer_ = test::startOnRecordingRenderer(engine_, platform_);
         camera_ = std::make_unique<engine::Camera>(engine_, 800, 600, false);
     }
 

@@ -12,11 +12,7 @@ namespace {
 class AlphaSorterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine_.initialise(1 << 20);
-        engine_.open(platform_);
-        auto renderer = std::make_unique<test::RecordingRenderer>();
-        renderer_ = renderer.get();
-        engine_.startWith(std::move(renderer));
+        renderer_ = test::startOnRecordingRenderer(engine_, platform_);
         camera_ = std::make_unique<engine::Camera>(engine_, 64, 64, true);
     }
     // A part at z with one material; the colour's alpha and prelit alpha.

@@ -11,7 +11,7 @@ namespace {
 
 struct FakeDisplay {
     std::string name;
-    std::vector<ScreenMode> modes;
+    std::vector<DisplayMode> modes;
 };
 
 class FakeSource final : public DisplaySource {
@@ -24,7 +24,7 @@ public:
     int32_t modeCount(int32_t driver) override {
         return static_cast<int32_t>(displays_.at(static_cast<size_t>(driver)).modes.size());
     }
-    ScreenMode mode(int32_t driver, int32_t index) override {
+    DisplayMode mode(int32_t driver, int32_t index) override {
         return displays_.at(static_cast<size_t>(driver)).modes.at(static_cast<size_t>(index));
     }
 
@@ -33,13 +33,13 @@ private:
     int32_t current_;
 };
 
-ScreenMode full(int32_t w, int32_t h, int32_t bits) {
+DisplayMode full(int32_t w, int32_t h, int32_t bits) {
     return {w, h, bits, 1};
 }
 
 // The five modes of the classic example, smallest first.
-const std::vector<ScreenMode> kFiveModes = {full(640, 480, 16), full(640, 480, 32), full(800, 600, 16),
-                                            full(800, 600, 32), full(1024, 768, 16)};
+const std::vector<DisplayMode> kFiveModes = {full(640, 480, 16), full(640, 480, 32), full(800, 600, 16),
+                                             full(800, 600, 32), full(1024, 768, 16)};
 
 std::vector<std::string> texts(const DisplayModeDialog& dialog) {
     std::vector<std::string> out;

@@ -1,5 +1,6 @@
 // Ride sounds: the lift sound plays exactly while the train is on a chain
 // block, and the running sound's pitch follows the speed.
+#include "../support/quiet_sound_library.h"
 #include "../support/recording_renderer.h"
 #include "../support/scene_fixture.h"
 #include "platform/headless/headless_platform.h"
@@ -14,17 +15,12 @@ namespace zr {
 namespace {
 
 // Keeps which sample plays on which channel, and the last frequencies.
-class TrackingSoundLibrary final : public SoundLibrary {
+class TrackingSoundLibrary final : public test::QuietSoundLibrary {
 public:
-    int32_t init(int32_t, int32_t) override { return 1; }
-    int32_t close() override { return 1; }
-    void update() override {}
-    int32_t setSfxMasterVolume(int32_t) override { return 1; }
     SampleHandle sampleLoad(const std::string& path, int32_t) override {
         names[++next_] = path;
         return next_;
     }
-    int32_t sampleFree(SampleHandle) override { return 1; }
     int32_t playSound(SampleHandle sample) override {
         playing[++channel_] = sample;
         return channel_;
@@ -35,14 +31,6 @@ public:
         if (playing.count(channel)) frequency[names[playing[channel]]] = hz;
         return 1;
     }
-    int32_t setVolume(int32_t, int32_t) override { return 1; }
-    int32_t setPan(int32_t, int32_t) override { return 1; }
-    StreamHandle streamOpen(const std::string&) override { return kNoStream; }
-    int32_t streamSetEndCallback(StreamHandle, StreamEndCallback, void*) override { return 1; }
-    int32_t streamPlay(StreamHandle) override { return kNoChannel; }
-    int32_t streamStop(StreamHandle) override { return 1; }
-    int32_t streamClose(StreamHandle) override { return 1; }
-    int32_t renderMix(float*, int32_t) override { return 0; }
 
     bool isOn(const std::string& path) const {
         for (const auto& [channel, sample] : playing) {

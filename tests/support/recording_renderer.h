@@ -2,9 +2,12 @@
 // drawn, so tests can check what the interface would have put on screen.
 #pragma once
 
+#include "engine/engine.h"
 #include "engine/renderer.h"
+#include "platform/platform.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace zr::test {
@@ -58,5 +61,16 @@ public:
 private:
     uint32_t next_ = 0;
 };
+
+// Starts the engine on the platform with a recording renderer, which it
+// returns (the engine owns it).
+inline RecordingRenderer* startOnRecordingRenderer(engine::Engine& engine, Platform& platform) {
+    engine.initialise(1 << 20);
+    engine.open(platform);
+    auto renderer = std::make_unique<RecordingRenderer>();
+    RecordingRenderer* recording = renderer.get();
+    engine.startWith(std::move(renderer));
+    return recording;
+}
 
 }  // namespace zr::test

@@ -48,11 +48,7 @@ public:
 class UiFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine_.initialise(1 << 20);
-        engine_.open(platform_);
-        auto renderer = std::make_unique<RecordingRenderer>();
-        renderer_ = renderer.get();
-        engine_.startWith(std::move(renderer));
+        renderer_ = startOnRecordingRenderer(engine_, platform_);
         engine_.registerImageReader("bmp", &engine::readBmp);
         engine_.registerImageReader("png", &engine::readPng);
         host_.camera = std::make_unique<engine::Camera>(engine_, 800, 600, true);

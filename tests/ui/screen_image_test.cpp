@@ -31,11 +31,7 @@ TEST(Tiling, PowersOfTwoOfAtMost256) {
 class ScreenImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine_.initialise(1 << 20);
-        engine_.open(platform_);
-        auto renderer = std::make_unique<test::RecordingRenderer>();
-        renderer_ = renderer.get();
-        engine_.startWith(std::move(renderer));
+        renderer_ = test::startOnRecordingRenderer(engine_, platform_);
         engine_.registerImageReader("bmp", &engine::readBmp);
         engine_.registerImageReader("png", &engine::readPng);
     }

@@ -28,11 +28,7 @@ public:
 class TransitionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine_.initialise(1 << 20);
-        engine_.open(platform_);
-        auto renderer = std::make_unique<test::RecordingRenderer>();
-        renderer_ = renderer.get();
-        engine_.startWith(std::move(renderer));
+        renderer_ = test::startOnRecordingRenderer(engine_, platform_);
         camera_ = std::make_unique<engine::Camera>(engine_, 800, 600, false);
         transition_ = std::make_unique<ScreenTransition>(context_, host_);
     }

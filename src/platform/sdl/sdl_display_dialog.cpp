@@ -32,7 +32,7 @@ public:
     }
     int32_t currentDriver() override { return std::max(SDL_GetWindowDisplayIndex(window_), 0); }
     int32_t modeCount(int32_t driver) override { return static_cast<int32_t>(modes(driver).size()); }
-    ScreenMode mode(int32_t driver, int32_t index) override {
+    DisplayMode mode(int32_t driver, int32_t index) override {
         const SDL_DisplayMode& m = modes(driver)[static_cast<size_t>(index)];
         return {m.w, m.h, static_cast<int32_t>(SDL_BITSPERPIXEL(m.format)), 1};
     }
@@ -326,10 +326,7 @@ int32_t runSdlDisplayDialog(SdlWindow& window, const std::string& settingsPath, 
         return 0;
     }
     dialog.writeSettings();
-    mode->width = entry.mode.width;
-    mode->height = entry.mode.height;
-    mode->bits = entry.mode.bits;
-    mode->fullScreen = entry.mode.fullScreen;
+    *mode = entry.mode;
     return 1;
 }
 
