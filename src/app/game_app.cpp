@@ -67,8 +67,11 @@ int32_t GameApp::playSplash(bool play) {
     std::unique_ptr<SoundLibrary> sound = soundLibraryFactory ? soundLibraryFactory() : nullptr;
     if (sound) sound->init(kSplashMixRate, 1);
     SplashTarget target{*platform, engine, game->camera->view(), sound.get(), {}};
-    playVideo(target, kSplashVideo);
+    const SplashEnd end = playVideo(target, kSplashVideo);
     if (sound) sound->close();
+    constexpr const char* kEnds[] = {"Splash video played", "Splash video skipped", "Splash video closed",
+                                     "Splash video not played"};
+    platform->debugPrinter()(kEnds[static_cast<int>(end)]);
     return 1;
 }
 

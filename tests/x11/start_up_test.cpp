@@ -279,6 +279,40 @@ TEST_F(StartUp, OkOnTheDialogStartsTheGameFullScreenInTheChosenMode) {
     EXPECT_EQ(waitForExit(30s), 0);
 }
 
+TEST_F(StartUp, TheSplashIsSkippedWithEscapeAndClosingTheWindowDuringItQuits) {
+    struct Case {
+        const char* name;
+        bool escape;  // else the window is closed (SDL takes SIGTERM as a close)
+        const char* said;
+    };
+    for (const Case c : {Case{"escape", true, "Splash video skipped"}, Case{"close", false, "Splash video closed"}}) {
+        SCOPED_TRACE(c.name);
+        exited_.reset();
+        start();
+        Box ok;
+        Box cancel;
+        ASSERT_FALSE(dialogOnScreen(&ok, &cancel).empty());
+        ASSERT_TRUE(
+            xdotool("mousemove " + std::to_string(ok.centreX()) + " " + std::to_string(ok.centreY()) + " click 1"));
+        ASSERT_TRUE(waitForScreen([](const Image& image) {
+            return colourBox(image, kOkFace[0], kOkFace[1], kOkFace[2]).empty() && !flat(image);
+        })) << test::fileBytes(folder_.file("game.log"));
+        if (c.escape) {
+            ASSERT_TRUE(xdotool("key Escape"));
+            const auto said = [&] {
+                return test::fileBytes(folder_.file("game.log")).find(c.said) != std::string::npos;
+            };
+            for (int i = 0; i < 100 && !said(); ++i) std::this_thread::sleep_for(100ms);
+            EXPECT_TRUE(said()) << test::fileBytes(folder_.file("game.log"));
+            EXPECT_FALSE(exitCode()) << "Escape skips the video, not the game";
+        }
+        kill(pid_, SIGTERM);
+        EXPECT_EQ(waitForExit(30s), 0);
+        EXPECT_NE(test::fileBytes(folder_.file("game.log")).find(c.said), std::string::npos)
+            << test::fileBytes(folder_.file("game.log"));
+    }
+}
+
 TEST_F(StartUp, CancelOnTheDialogEndsTheGameAndKeepsTheChoice) {
     start();
     Box ok;
