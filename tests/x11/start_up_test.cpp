@@ -127,10 +127,49 @@ bool xdotool(const std::string& arguments) {
 constexpr uint8_t kOkFace[] = {0x2E, 0x9E, 0x3E};
 constexpr uint8_t kCancelFace[] = {0xC8, 0x32, 0x2E};
 
+// An X server of the tests' own: Xvfb with one 800 x 600 mode, on a display
+// number it picks itself (-displayfd), so runs side by side never meet.
+class XServer : public ::testing::Environment {
+public:
+    void SetUp() override {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        pid_ = fork();
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            close(pipeFds[0]);
+            const int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            const std::string fd = std::to_string(pipeFds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        std::string number;
+        char c = 0;
+        while (read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(pipeFds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+[[maybe_unused]] const auto* const kXServer = ::testing::AddGlobalTestEnvironment(new XServer);
+
 class StartUp : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server (run under xvfb-run)";
         const char* data = std::getenv("ZEPHYRAIL_E2E_DATA");
         ASSERT_NE(data, nullptr) << "ZEPHYRAIL_E2E_DATA names the generated data folder";
         // The shared data linked in, but a settings file of the run's own.
@@ -212,7 +251,11 @@ protected:
                    !colourBox(image, kCancelFace[0], kCancelFace[1], kCancelFace[2]).empty();
         });
         if (!shot) {
-            ADD_FAILURE() << "no dialog on the screen; the game said:\n" << test::fileBytes(folder_.file("game.log"));
+            if (std::optional<Image> last = screenshot()) keep(*last, "startup-no-dialog.png");
+            ADD_FAILURE() << "no dialog on the screen (the screen is in startup-no-dialog.png); the game "
+                          << (exitCode() ? "ended with " + std::to_string(*exitCode()) : std::string("still runs"))
+                          << " and said:\n"
+                          << test::fileBytes(folder_.file("game.log"));
             return {};
         }
         *ok = colourBox(*shot, kOkFace[0], kOkFace[1], kOkFace[2]);
@@ -254,14 +297,18 @@ TEST_F(StartUp, OkOnTheDialogStartsTheGameFullScreenInTheChosenMode) {
     ASSERT_TRUE(engine::readPng(folder_.file("data/images/Scenekit.png"), &logo));
     std::optional<Image> splash;
     std::optional<std::chrono::steady_clock::time_point> splashStarted;
+    bool splashLate = false;
     const std::optional<Image> shown = waitForScreen([&](const Image& image) {
         if (difference(image, logo) < 12.0) return true;
         const bool dialog = !colourBox(image, kOkFace[0], kOkFace[1], kOkFace[2]).empty();
-        if (!splash && !dialog && !flat(image)) {
-            // A picture from well into the video, not its first frames.
+        if (!dialog && !flat(image)) {
+            // The latest picture of the video, until one well into it.
             const auto now = std::chrono::steady_clock::now();
             if (!splashStarted) splashStarted = now;
-            if (now - *splashStarted > 1500ms) splash = image;
+            if (!splashLate) {
+                splash = image;
+                splashLate = now - *splashStarted >= 1500ms;
+            }
         }
         return false;
     });
@@ -294,8 +341,9 @@ TEST_F(StartUp, TheSplashIsSkippedWithEscapeAndClosingTheWindowDuringItQuits) {
         ASSERT_FALSE(dialogOnScreen(&ok, &cancel).empty());
         ASSERT_TRUE(
             xdotool("mousemove " + std::to_string(ok.centreX()) + " " + std::to_string(ok.centreY()) + " click 1"));
+        // The dialog has gone: the splash starts as soon as the game is set up.
         ASSERT_TRUE(waitForScreen([](const Image& image) {
-            return colourBox(image, kOkFace[0], kOkFace[1], kOkFace[2]).empty() && !flat(image);
+            return colourBox(image, kOkFace[0], kOkFace[1], kOkFace[2]).empty();
         })) << test::fileBytes(folder_.file("game.log"));
         if (c.escape) {
             ASSERT_TRUE(xdotool("key Escape"));
