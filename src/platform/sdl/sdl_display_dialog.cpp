@@ -304,7 +304,11 @@ bool applyMode(SdlWindow& window, SdlDisplaySource& source, int32_t display, con
     SDL_SetWindowPosition(handle, centred, centred);
     SDL_DisplayMode mode = source.sdlMode(display, entry.modeIndex);
     if (SDL_SetWindowDisplayMode(handle, &mode) != 0) return false;
-    return SDL_SetWindowFullscreen(handle, SDL_WINDOW_FULLSCREEN) == 0;
+    if (SDL_SetWindowFullscreen(handle, SDL_WINDOW_FULLSCREEN) != 0) return false;
+    // The window was mapped again for the switch: keys must come to it.
+    SDL_RaiseWindow(handle);
+    SDL_SetWindowInputFocus(handle);
+    return true;
 }
 
 }  // namespace
