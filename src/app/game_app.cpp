@@ -13,6 +13,16 @@
 namespace zr {
 namespace {
 
+const char* splashEndText(SplashEnd end) {
+    switch (end) {
+        case SplashEnd::Played: return "Splash video played";
+        case SplashEnd::Skipped: return "Splash video skipped";
+        case SplashEnd::Quit: return "Splash video closed";
+        case SplashEnd::Failed: break;
+    }
+    return "Splash video not played";
+}
+
 constexpr int32_t kKeyM = 'm';
 constexpr float kLogoSeconds = 2.0f;
 constexpr float kViewWindow = 0.7f;
@@ -63,15 +73,12 @@ int32_t GameApp::playSplash(bool play) {
     if (!play || !game || !game->camera || !game->camera->valid()) return 1;
     // The splash has a sound output of its own, closed before the game's
     // sound bank opens one.
-    constexpr int32_t kSplashMixRate = 44100;
     std::unique_ptr<SoundLibrary> sound = soundLibraryFactory ? soundLibraryFactory() : nullptr;
-    if (sound) sound->init(kSplashMixRate, 1);
+    if (sound) sound->init(sound::kMixRate, 1);
     SplashTarget target{*platform, engine, game->camera->view(), sound.get(), {}};
     const SplashEnd end = playVideo(target, kSplashVideo);
     if (sound) sound->close();
-    constexpr const char* kEnds[] = {"Splash video played", "Splash video skipped", "Splash video closed",
-                                     "Splash video not played"};
-    platform->debugPrinter()(kEnds[static_cast<int>(end)]);
+    platform->debugPrinter()(splashEndText(end));
     return 1;
 }
 

@@ -24,7 +24,6 @@ bool SoundStreamer::open(VideoFile& video) {
     output_ = library_.pcmOpen(info.samplesPerSecond, info.channels);
     if (output_ == kNoStream) return false;
     video_ = &video;
-    channels_ = info.channels;
     sampleSize_ = info.sampleSize;
     streamLength_ = info.length;
     buffer_.assign(static_cast<size_t>(kBufferBytes / static_cast<int32_t>(sizeof(int16_t))), 0);
@@ -38,7 +37,6 @@ bool SoundStreamer::play(int64_t start, int64_t end) {
     if (end < 0) end = streamLength_;
     if (start >= end || output_ == kNoStream) return false;
     if (!playing_) {
-        playStart_ = start;
         readPosition_ = start;
         playEnd_ = end;
         playing_ = true;
@@ -57,11 +55,7 @@ void SoundStreamer::service() {
 
 bool SoundStreamer::fill() {
     if (!playing_) return false;
-    while (queued_ < kMaxBuffers) {
-        if (readPosition_ >= playEnd_) {
-            if (!looping_) break;
-            readPosition_ = playStart_;
-        }
+    while (queued_ < kMaxBuffers && readPosition_ < playEnd_) {
         const int64_t wanted = std::min<int64_t>(playEnd_ - readPosition_, kBufferBytes / sampleSize_);
         const auto count = static_cast<int32_t>(wanted);
         if (video_->readAudio(readPosition_, count, buffer_.data()) < count) return false;

@@ -58,14 +58,11 @@ private:
     SoundLibrary& library_;
     VideoFile* video_ = nullptr;
     StreamHandle output_ = kNoStream;
-    int32_t channels_ = 0;
     int32_t sampleSize_ = 0;
     int64_t streamLength_ = 0;
     int32_t queued_ = 0;
-    int64_t playStart_ = 0;
     int64_t playEnd_ = 0;
     int64_t readPosition_ = 0;
-    bool looping_ = false;
     bool playing_ = false;
     std::vector<int16_t> buffer_;
 };

@@ -100,16 +100,14 @@ void HeadlessPlatform::deliverInput(ShellClient& client) {
 }
 
 BusyInput HeadlessPlatform::pumpWhileBusy() {
-    constexpr int32_t kEscapeScanCode = 1;
-    constexpr int32_t kSpaceScanCode = 57;
     BusyInput input = BusyInput::None;
     while (!queue_.empty()) {
         const Event event = std::move(queue_.front());
         queue_.pop_front();
         const auto* key = std::get_if<Key>(&event);
         const auto* button = std::get_if<Button>(&event);
-        if ((key && key->down && (key->scanCode == kEscapeScanCode || key->scanCode == kSpaceScanCode)) ||
-            (button && button->down)) {
+        const int32_t code = key ? gameKeyCode(key->scanCode) : 0;
+        if ((key && key->down && (code == kKeyEscape || code == ' ')) || (button && button->down)) {
             input = BusyInput::Skip;
         }
     }

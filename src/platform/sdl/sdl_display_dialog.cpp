@@ -132,6 +132,23 @@ bool coloredButton(const char* label, ImVec2 size, ImVec4 face, ImVec4 hover, Im
     return pressed;
 }
 
+// A drop-down list of count texts with `current` shown; returns the one
+// picked, or `current`.
+template <typename TextOf>
+int32_t dropDown(const char* id, float width, size_t count, int32_t current, TextOf textOf) {
+    int32_t picked = current;
+    ImGui::SetNextItemWidth(width);
+    if (ImGui::BeginCombo(id, textOf(static_cast<size_t>(current)))) {
+        for (size_t i = 0; i < count; ++i) {
+            const bool shown = static_cast<int32_t>(i) == current;
+            if (ImGui::Selectable(textOf(i), shown)) picked = static_cast<int32_t>(i);
+            if (shown) ImGui::SetItemDefaultFocus();
+        }
+        ImGui::EndCombo();
+    }
+    return picked;
+}
+
 class DialogView {
 public:
     DialogView(DisplayModeDialog& dialog, float scale) : dialog_(dialog), scale_(scale) {}
@@ -153,29 +170,15 @@ public:
         at(12, 10);
         ImGui::TextUnformatted("Display Driver");
         at(12, 21);
-        ImGui::SetNextItemWidth(128 * du);
         const std::vector<std::string>& drivers = dialog_.drivers();
-        if (ImGui::BeginCombo("##driver", drivers[static_cast<size_t>(dialog_.driver())].c_str())) {
-            for (size_t i = 0; i < drivers.size(); ++i) {
-                const bool current = static_cast<int32_t>(i) == dialog_.driver();
-                if (ImGui::Selectable(drivers[i].c_str(), current)) dialog_.selectDriver(static_cast<int32_t>(i));
-                if (current) ImGui::SetItemDefaultFocus();
-            }
-            ImGui::EndCombo();
-        }
+        dialog_.selectDriver(dropDown("##driver", 128 * du, drivers.size(), dialog_.driver(),
+                                      [&](size_t i) { return drivers[i].c_str(); }));
         at(12, 37);
         ImGui::TextUnformatted("Screen Resolution");
         at(12, 47);
-        ImGui::SetNextItemWidth(96 * du);
         const std::vector<ModeEntry>& entries = dialog_.entries();
-        if (ImGui::BeginCombo("##mode", dialog_.chosen().text.c_str())) {
-            for (size_t i = 0; i < entries.size(); ++i) {
-                const bool current = static_cast<int32_t>(i) == dialog_.selection();
-                if (ImGui::Selectable(entries[i].text.c_str(), current)) dialog_.selectEntry(static_cast<int32_t>(i));
-                if (current) ImGui::SetItemDefaultFocus();
-            }
-            ImGui::EndCombo();
-        }
+        dialog_.selectEntry(dropDown("##mode", 96 * du, entries.size(), dialog_.selection(),
+                                     [&](size_t i) { return entries[i].text.c_str(); }));
         std::optional<DialogCommand> command;
         at(29, 72);
         if (coloredButton("OK", ImVec2(50 * du, 14 * du), kOk, kOkHover, kOkDown, true)) command = DialogCommand::Ok;
