@@ -41,11 +41,13 @@ void Game::runFileRequests() {
     std::string error;
     if (!save.empty()) {
         const bool saved = writeCoaster(save, &error);
+        if (saved) lastCoasterPath = save;
         debug(saved ? "saved " + save : "cannot save " + save + ": " + error);
         if (editorPanels) editorPanels->showNotice(saved ? "Saved \"" + shortName(save) + "\"" : "Not saved: " + error);
     }
     if (!load.empty()) {
         const bool loaded = readCoaster(load, &error);
+        if (loaded) lastCoasterPath = load;
         debug(loaded ? "loaded " + load : "cannot load " + load + ": " + error);
         if (editorPanels)
             editorPanels->showNotice(loaded ? "Loaded \"" + shortName(load) + "\"" : "Not loaded: " + error);

@@ -4,6 +4,8 @@
 
 #include "app/game_app.h"
 #include "app/title_screen.h"
+#include "editor/maps_folder.h"
+#include "platform/file_system.h"
 #include "platform/profile.h"
 
 #include <glm/glm.hpp>
@@ -111,6 +113,7 @@ int32_t Game::begin() {
     }
     // 2. The editor's panels, for the whole game.
     editorPanels = std::make_unique<EditorPanels>(ui, *this);
+    rideChart = std::make_unique<RideChart>(ui);
     title = std::make_unique<TitleScreen>(*this);
     // 4. to 7. The transition, the sound bank with the music on, the image
     // search path and the fonts.
@@ -169,6 +172,49 @@ void Game::drawRideStatistics() {
     for (int i = 0; i < 4; ++i) {
         smallFont->drawText(lines[i], 12.0f, 70.0f - 15.0f * static_cast<float>(i), ui::kAlignLeft, 400.0f);
     }
+}
+
+namespace {
+
+// The picture T writes beside the coaster, pixels.
+constexpr int kTelemetryPlotWidth = 1200;
+constexpr int kTelemetryPlotHeight = 700;
+
+}  // namespace
+
+void Game::drawRideChart() {
+    if (!rideChart || !ride()) return;
+    const int32_t now = rideState();
+    const bool ended = now == kRidePassed || now == kRideTooSlow || now == kRideCollision || now == kRideEndOfTrack ||
+                       now == kRideExperienceDone;
+    const bool running = now == kRideTest || now == kRideExperience;
+    if (running || (ended && !telemetry.samples().empty())) rideChart->draw(telemetry, ended, frameSeconds);
+}
+
+std::string Game::writeTelemetry() {
+    const int32_t now = rideState();
+    if (state != kStateBuilding || telemetry.samples().empty() ||
+        (now != kRidePassed && now != kRideTooSlow && now != kRideCollision && now != kRideEndOfTrack)) {
+        return {};
+    }
+    // Beside the coaster file last saved or loaded, else in the maps folder.
+    std::string base = lastCoasterPath.empty() ? std::string(kMapsFolder) + "/unsaved" : lastCoasterPath;
+    if (base.ends_with(".txt")) base.resize(base.size() - 4);
+    const std::string csvPath = base + "-telemetry.csv";
+    const std::string plotPath = base + "-telemetry.png";
+    std::string error;
+    const char* words[] = {"lap complete", "too slow", "collision", "ran off the open end"};
+    const int word = now == kRidePassed ? 0 : now == kRideTooSlow ? 1 : now == kRideCollision ? 2 : 3;
+    const plot::RidePlotData data = wholeRunPlot(telemetry, "Test run: " + std::string(words[word]), true);
+    const bool written = fs::replaceFiles({{csvPath, telemetry.csv()}}, &error) &&
+                         plot::writeRidePlotPng(data, kTelemetryPlotWidth, kTelemetryPlotHeight, plotPath, &error);
+    const std::string line =
+        written ? "telemetry written to " + csvPath + " and " + plotPath : "cannot write the telemetry: " + error;
+    if (app.platform) app.platform->debugPrinter()(line.c_str());
+    if (editorPanels) {
+        editorPanels->showNotice(written ? "Telemetry saved beside the coaster" : "Telemetry not saved: " + error);
+    }
+    return written ? csvPath : std::string();
 }
 
 void Game::quitToTitle() {

@@ -6,13 +6,16 @@
 #pragma once
 
 #include "app/config.h"
+#include "app/ride_chart.h"
 #include "camera/alpha_sorter.h"
 #include "camera/camera_controller.h"
 #include "camera/game_camera.h"
 #include "editor/editor_panels.h"
 #include "editor/track_editor.h"
 #include "engine/camera.h"
+#include "ride/predicted_ride.h"
 #include "ride/ride.h"
+#include "ride/ride_telemetry.h"
 #include "sound/sound_bank.h"
 #include "track/catalogue.h"
 #include "track/coaster.h"
@@ -98,7 +101,8 @@ struct LoadedLevel {
     std::unique_ptr<Car> vehicle;          // the lead car and its following cars
     std::unique_ptr<Coaster> coaster;
     std::unique_ptr<Ride> ride;
-    std::unique_ptr<TrackEditor> editor;  // building only
+    std::unique_ptr<PredictedRide> prediction;  // building only
+    std::unique_ptr<TrackEditor> editor;        // building only
 };
 
 // The settings the views are drawn with.
@@ -205,6 +209,12 @@ public:
     void updateRide();
     // The live statistics in the corner while a ride runs.
     void drawRideStatistics();
+    // The forces chart, when shown: the last seconds while a ride runs,
+    // the whole run once it has ended.
+    void drawRideChart();
+    // After a test run: the run's telemetry and its chart beside the coaster
+    // file; the CSV's path, or "" when nothing was written.
+    std::string writeTelemetry();
     engine::Colour backgroundColour() const;
     void replaceScreenImage(const char* path);
     // The editor is busy while one of its boxes is showing.
@@ -233,11 +243,16 @@ public:
     std::unique_ptr<ui::ScreenFont> tooltipFont;
     std::unique_ptr<ui::ScreenFont> smallFont;
     std::unique_ptr<EditorPanels> editorPanels;
+    std::unique_ptr<RideChart> rideChart;
+    // The coaster file last saved or loaded ("" before any).
+    std::string lastCoasterPath;
     std::unique_ptr<ui::ScreenTransition> transition;
     std::unique_ptr<ui::ScreenImage> screenImage;
     std::unique_ptr<TitleScreen> title;
     std::unique_ptr<sound::SoundBank> sound;
     int32_t musicOn = 0;
+    // Every run's steps, for the charts and the telemetry files.
+    RideTelemetry telemetry;
     // Levels set up since start (the world and block set loaded each time).
     int32_t levelSetUps = 0;
     // The 1 -> 2 and 2 -> 3 requests are raised once per process.

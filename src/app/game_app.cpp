@@ -189,6 +189,16 @@ int32_t GameApp::keyDown(const KeyEvent* event) {
         if (game->editorPanels) game->editorPanels->openQuitDialogue();  // exactly as the Quit button does
         return 1;
     }
+    // Ctrl+Z undoes the last change to the track, Ctrl+Y (or Ctrl+Shift+Z)
+    // redoes it, as the history panel's buttons do.
+    if (event->control && game->state == kStateBuilding && !game->editorBusy() && game->trackEditor()) {
+        const bool redo = event->keyCode == 'y' || (event->keyCode == 'z' && event->shift);
+        if (event->keyCode == 'z' || redo) {
+            if (game->editorPanels) game->editorPanels->closeMenus();
+            redo ? game->trackEditor()->redo() : game->trackEditor()->undo();
+            return 1;
+        }
+    }
     const bool rideRunning = game->rideState() >= kRideCountdown && game->rideState() <= kRideExperienceDone;
     if (event->keyCode == 's' && (game->state == kStateBuilding || game->state == kStateRiding) && rideRunning &&
         game->sound && game->sound->scream && !game->sound->scream->isPlaying()) {
@@ -205,6 +215,15 @@ int32_t GameApp::keyUp(const KeyEvent* event) {
     game->input.lastKeyUp = letter && event->shift ? event->keyCode - 'a' + 'A' : event->keyCode;
     const bool musicState = game->state == kStateTitle || game->state == kStateBuilding;
     if (game->state == kStateRiding) ridingKeyUp(event->keyCode);
+    if ((game->state == kStateRiding || game->state == kStateBuilding) && !game->editorBusy() && game->rideChart &&
+        !event->control) {
+        // G shows the forces chart, J adds jerk to it.
+        if (event->keyCode == 'g') game->rideChart->shown = !game->rideChart->shown;
+        if (event->keyCode == 'j') game->rideChart->jerk = !game->rideChart->jerk;
+    }
+    if (game->state == kStateBuilding && !game->editorBusy() && event->keyCode == 't' && !event->control) {
+        game->writeTelemetry();
+    }
     if (game->state == kStateBuilding && !game->editorBusy()) buildingKeyUp(event->keyCode);
     if (event->keyCode == kKeyM && musicState && game->transition->phase() == ui::kIdle && !game->editorBusy()) {
         if (game->musicOn) {
@@ -411,6 +430,7 @@ void GameApp::buildingOrRidingFrame() {
     (void)std::rand();
     engine.renderer().setStates(engine::RenderStates{});  // the 2D interface
     g.drawRideStatistics();
+    g.drawRideChart();
     if (g.state == kStateBuilding && g.editorPanels) {
         g.editorPanels->update();
         // A save or load the browser asked for, before the panels draw: a

@@ -60,25 +60,21 @@ void Game::setUpBuilding() {
     Catalogue& catalogue = *level->catalogue;
     catalogue.load(choice.blockSetFolder(), choice.currentBlockSet);
     loadCars();
-    // 2.3 The banked straights that leave a bank take the place of those
-    // that keep it, so the bank commands find them first.
-    catalogue.exchangeBankedStraights("BLBLstraight-d1.dff", "BLBNstraight-d1.dff");
-    catalogue.exchangeBankedStraights("BRBRstraight-d1.dff", "BRBNstraight-d1.dff");
-    // 2.4 The oldest level straight is its family's current member.
-    for (CataloguePiece* piece = catalogue.pieces.oldest; piece; piece = static_cast<CataloguePiece*>(piece->newer)) {
-        if (piece->name.find("straight-d1.dff") != std::string::npos) {
-            piece->makeCurrentVariant();
-            break;
-        }
-    }
-    // 2.5 The coaster and its ride, and the editor with its station at the
-    // start marker, appended as every block is (so the candidates and the
-    // build buttons are ready for the first click).
+    // 2.3, 2.4 The banked straights that leave a bank first, and the level
+    // straight current.
+    prepareForBuilding(catalogue);
+    // 2.5 The coaster and its ride (watched by the telemetry), the
+    // predicted ride, and the editor with its station at the start marker,
+    // appended as every block is (so the candidates and the build buttons
+    // are ready for the first click).
     level->coaster = std::make_unique<Coaster>(*scene, level->world.get());
     level->ride = std::make_unique<Ride>(*this, *level->coaster, *level->vehicle, catalogue.facts);
+    level->ride->observe(&telemetry);
+    level->prediction = std::make_unique<PredictedRide>(*scene, *level->coaster, catalogue.facts);
     level->editor =
         std::make_unique<TrackEditor>(*this, *level->coaster, catalogue, *level->ride, level->world->engineWorld.get(),
                                       choice.currentBlockSet, camera.get(), cameraController.get());
+    level->editor->predictWith(level->prediction.get());
     if (CataloguePiece* station = catalogue.findPieceContaining("station")) {
         level->editor->appendBlock(*station, true);
     }
@@ -122,6 +118,7 @@ void Game::setUpRiding() {
     // 3.8 The experience ride: the train at its start, a 3 s countdown.
     level->ride = std::make_unique<Ride>(*this, *level->coaster, *level->vehicle, catalogue.facts);
     Ride& ride = *level->ride;
+    ride.observe(&telemetry);
     ride.startRide(kRideExperience);
     ride.record().countdown = kExperienceCountdown;
     frameSeconds = kSimulationStep;
@@ -169,6 +166,7 @@ void Game::placeCameraAtStart() {
 void Game::tearDownLevel() {
     if (editorPanels) editorPanels->attach(nullptr);
     level->editor.reset();
+    level->prediction.reset();
     // 1. The camera stops following.
     if (camera) camera->following = 0;
     // 2. The train leaves the scene; the ride's sounds stop whatever the

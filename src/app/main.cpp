@@ -6,6 +6,7 @@
 #include "app/game_app.h"
 #include "app/ride_statistics.h"
 #include "app/script_runner.h"
+#include "app/validate.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platforms.h"
@@ -17,17 +18,21 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: zephyrail [options] [files...]\n"
+    "       zephyrail validate [--telemetry OUT.csv] [--plot OUT.png] FILE.txt...\n"
     "  --help            show this help\n"
     "  --windowed        play in an 800 x 600 window (no display-mode dialog)\n"
     "  --mode WxH        play in a window of W x H pixels (no display-mode dialog)\n"
     "  --script FILE     run the commands of FILE ('-' for standard input) headless\n"
     "  --ride-stats N    ride block set N's prebuilt coaster headless and print its statistics\n"
-    "Other arguments are passed to the game's command line.\n";
+    "Other arguments are passed to the game's command line.\n"
+    "validate test-rides saved coasters headless and prints one JSON line per file;\n"
+    "it exits with 0 when every file passed, 1 when a run failed, 2 when a file is unusable.\n";
 
 struct Options {
     zr::StartOptions start;
@@ -126,7 +131,26 @@ int runScripted(const Options& options, const std::string& startDirectory) {
 
 }  // namespace
 
+// `zephyrail validate ...`: its own words, the data folder found as the game
+// finds it.
+int runValidate(int argc, char** argv) {
+    zr::ValidateOptions options;
+    std::string error;
+    if (!zr::parseValidateOptions(std::vector<std::string>(argv + 2, argv + argc), &options, &error)) {
+        std::fprintf(stderr, "zephyrail: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    const std::string startDirectory = zr::fs::currentDirectory();
+    std::string searched;
+    if (!zr::enterDataFolder(&searched)) {
+        std::fprintf(stderr, "zephyrail: cannot find the game's data folder (looked in %s)\n", searched.c_str());
+        return 2;
+    }
+    return zr::validateCoasters(options, startDirectory, std::cout, std::cerr);
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "validate") == 0) return runValidate(argc, argv);
     Options options;
     if (!parseOptions(argc, argv, &options)) return 2;
     // No sound device (or none wanted) means silence, never a failure.

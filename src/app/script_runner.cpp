@@ -54,6 +54,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"lshift", 42},
     {"rshift", 54},
     {"lctrl", 29},
+    {"rctrl", kExtendedKey + 29},
     {"f11", 87},
     {"f12", 88},
 };
@@ -74,8 +75,8 @@ std::vector<std::pair<std::string, const ui::Menu*>> shownMenus(const GameApp& a
         menus.emplace_back("title", game->title->shownMenu());
     }
     if (game && game->state == kStateBuilding && game->editorPanels) {
-        for (const char* name : {"build", "features", "leftcorner", "leftmenu", "rightcorner", "rightmenu", "save",
-                                 "load", "input", "dialogue"}) {
+        for (const char* name : {"build", "history", "features", "leftcorner", "leftmenu", "rightcorner", "rightmenu",
+                                 "save", "load", "input", "dialogue"}) {
             if (const ui::Menu* menu = game->editorPanels->menuNamed(name)) menus.emplace_back(name, menu);
         }
     }

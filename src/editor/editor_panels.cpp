@@ -12,6 +12,7 @@ namespace {
 EditorPanels* gActive = nullptr;
 
 constexpr const char* kBuildPanelPicture = "./data/images/panel/panel.png";
+constexpr const char* kHistoryPanelPicture = "./data/images/history/panel.png";
 constexpr const char* kFeaturesPicture = "./data/images/features/features.png";
 constexpr const char* kLeftCornerPicture = "./data/images/leftmenu/corner/panel.png";
 constexpr const char* kRightCornerPicture = "./data/images/rightmenu/corner/panel.png";
@@ -79,6 +80,12 @@ void toggleChain(ui::Button&) {
 }
 void deleteBlock(ui::Button&) {
     build([](TrackEditor& e) { e.deleteBlock(); });
+}
+void undo(ui::Button&) {
+    build([](TrackEditor& e) { e.undo(); });
+}
+void redo(ui::Button&) {
+    build([](TrackEditor& e) { e.redo(); });
 }
 
 void quit(ui::Button&) {
@@ -186,6 +193,27 @@ void BuildPanel::update() {
     showEnabledStates();
     Menu::update();
     if (TrackEditor* editor = *editor_) editor->perFrameRule();
+    showEnabledStates();
+}
+
+// --- history panel ---
+
+HistoryPanel::HistoryPanel(const ui::UiContext& context, TrackEditor* const* editor)
+    : Menu(context, kHistoryPanelPicture, 674.0f, 316.0f,
+           {{0, &editor_commands::undo, "Undo (Ctrl+Z)"}, {0, &editor_commands::redo, "Redo (Ctrl+Y)"}}),
+      editor_(editor) {
+    showEnabledStates();
+}
+
+void HistoryPanel::showEnabledStates() {
+    TrackEditor* editor = *editor_;
+    setButtonEnabled(editor && editor->canUndo() ? 1 : 0, &editor_commands::undo);
+    setButtonEnabled(editor && editor->canRedo() ? 1 : 0, &editor_commands::redo);
+}
+
+void HistoryPanel::update() {
+    showEnabledStates();
+    Menu::update();
     showEnabledStates();
 }
 
@@ -343,6 +371,7 @@ void FeaturesPanel::drawFeatures(int32_t drawAll) {
 
 EditorPanels::EditorPanels(const ui::UiContext& context, EditorPanelsHost& host) : context_(context), host_(host) {
     buildPanel = std::make_unique<BuildPanel>(context_, &editor_);
+    historyPanel = std::make_unique<HistoryPanel>(context_, &editor_);
     featuresPanel = std::make_unique<FeaturesPanel>(context_, &editor_);
     leftCorner = std::make_unique<ui::Menu>(context_, kLeftCornerPicture, 0.0f, 548.0f,
                                             std::vector<ui::ButtonSpec>{{0, &toggleLeftMenu, nullptr}});
@@ -397,6 +426,7 @@ void EditorPanels::attach(TrackEditor* editor) {
     }
     candidatesChanged();
     if (buildPanel) buildPanel->showEnabledStates();
+    if (historyPanel) historyPanel->showEnabledStates();
 }
 
 void EditorPanels::candidatesChanged() {
@@ -439,6 +469,7 @@ void EditorPanels::applyMenuButtonRule(ui::Menu& menu, int32_t open) {
 
 ui::Menu* EditorPanels::menuNamed(const std::string& name) const {
     if (name == "build") return buildPanel.get();
+    if (name == "history") return historyPanel.get();
     if (name == "features") return featuresPanel.get();
     if (name == "leftcorner") return leftCorner.get();
     if (name == "leftmenu") return leftMenu.get();
@@ -480,6 +511,7 @@ void EditorPanels::update() {
         return;
     }
     buildPanel->update();
+    historyPanel->update();
     if (featuresPanel->currentFeature) featuresPanel->update();
     leftCorner->update();
     leftMenu->update();
@@ -513,12 +545,14 @@ void EditorPanels::draw() {
     // The browser under everything; its boxes over everything.
     browserHost->draw();
     buildPanel->draw(all);
+    historyPanel->draw(all);
     featuresPanel->drawFeatures(all);
     leftMenu->drawAnimated(all);
     leftCorner->draw(all);
     rightMenu->drawAnimated(all);
     rightCorner->draw(all);
     buildPanel->drawTooltips(all);
+    historyPanel->drawTooltips(all);
     leftMenu->drawTooltips(all);
     rightMenu->drawTooltips(all);
     drawOutcome(all);
@@ -547,6 +581,39 @@ void EditorPanels::drawOutcome(int32_t drawAll) {
     if (picture) picture->draw(context_.host->menuCamera(), 0.0f, 0.0f);
 }
 
+// What the ghost train says of the track as it stands: how fast it gets to
+// the end (or round the lap), where it would stall, and its top speed and
+// forces by the ride's rules, in the lap figures' place.
+void EditorPanels::drawPrediction(ui::ScreenFont& font) {
+    const Prediction* prediction = editor_->prediction();
+    if (!prediction) return;
+    const RideStats& s = prediction->stats;
+    char lines[3][96];
+    const bool stalls = prediction->outcome == RideOutcome::TooSlow;
+    switch (prediction->outcome) {
+        case RideOutcome::Lap: std::snprintf(lines[0], sizeof lines[0], "Predicted: the lap completes"); break;
+        case RideOutcome::TooSlow:
+            std::snprintf(lines[0], sizeof lines[0], "Predicted: too slow, the train stalls in block %d",
+                          prediction->endBlock + 1);
+            break;
+        default:
+            std::snprintf(lines[0], sizeof lines[0], "Predicted: %.0f km/h at the end of the track",
+                          prediction->endSpeed * 3.6f);
+            break;
+    }
+    std::snprintf(lines[1], sizeof lines[1], "So far: top %.0f km/h   %.1f s   %.0f m", s.maxSpeed * 3.6f, s.time,
+                  s.length);
+    std::snprintf(lines[2], sizeof lines[2], "Vertical +%.2f g / %.2f g   Lateral %.2f g", s.positiveVerticalG,
+                  s.negativeVerticalG, s.lateralG);
+    const std::array<engine::Colour, 4> plain = font.brush();
+    for (int i = 0; i < 3; ++i) {
+        // A stall is the warning: in the interface's red.
+        if (i == 0 && stalls) font.brush().fill(engine::Colour{255, 120, 100, 255});
+        font.drawText(lines[i], 12.0f, 70.0f - 15.0f * static_cast<float>(i), ui::kAlignLeft, 400.0f);
+        font.brush() = plain;
+    }
+}
+
 void EditorPanels::drawStatus() {
     ui::ScreenFont* font = host_.statusFont();
     if (!editor_ || !font || !font->valid()) return;
@@ -569,7 +636,11 @@ void EditorPanels::drawStatus() {
     if (noticeSeconds > 0.0f) {
         font->drawText(notice, 0.0f, outcome ? 42.0f : 27.0f, ui::kAlignCentre, 400.0f);
     }
-    if (coaster.trackState != kTrackTested || record.state == kRideTest) return;
+    if (record.state == kRideTest) return;
+    if (coaster.trackState != kTrackTested) {
+        drawPrediction(*font);
+        return;
+    }
     // The tested lap's figures stay until the track changes.
     const RideStats& s = record.committed;
     char lines[4][80];

@@ -89,6 +89,17 @@ private:
     TrackEditor* const* editor_;
 };
 
+// Undo and Redo beside the build panel.
+class HistoryPanel final : public ui::Menu {
+public:
+    HistoryPanel(const ui::UiContext& context, TrackEditor* const* editor);
+    void update() override;
+    void showEnabledStates();
+
+private:
+    TrackEditor* const* editor_;
+};
+
 class EditorPanels {
 public:
     EditorPanels(const ui::UiContext& context, EditorPanelsHost& host);
@@ -128,6 +139,7 @@ public:
     ui::Menu* menuNamed(const std::string& name) const;
 
     std::unique_ptr<BuildPanel> buildPanel;
+    std::unique_ptr<HistoryPanel> historyPanel;
     std::unique_ptr<FeaturesPanel> featuresPanel;
     std::unique_ptr<ui::Menu> leftCorner;
     std::unique_ptr<ui::SlidingMenu> leftMenu;
@@ -144,6 +156,7 @@ public:
 private:
     void drawOutcome(int32_t drawAll);
     void drawStatus();
+    void drawPrediction(ui::ScreenFont& font);
     void updateDialogue();
     void placeOutcomePicture(ui::ScreenImage& image) const;
 
@@ -164,6 +177,8 @@ void bankLeft(ui::Button&);
 void bankRight(ui::Button&);
 void toggleChain(ui::Button&);
 void deleteBlock(ui::Button&);
+void undo(ui::Button&);
+void redo(ui::Button&);
 void quit(ui::Button&);
 void demolish(ui::Button&);
 void ride(ui::Button&);

@@ -50,6 +50,17 @@ const char* variantResetFor(const std::string& name) {
 
 }  // namespace
 
+void prepareForBuilding(Catalogue& catalogue) {
+    catalogue.exchangeBankedStraights("BLBLstraight-d1.dff", "BLBNstraight-d1.dff");
+    catalogue.exchangeBankedStraights("BRBRstraight-d1.dff", "BRBNstraight-d1.dff");
+    for (CataloguePiece* piece = catalogue.pieces.oldest; piece; piece = static_cast<CataloguePiece*>(piece->newer)) {
+        if (piece->name.find("straight-d1.dff") != std::string::npos) {
+            piece->makeCurrentVariant();
+            return;
+        }
+    }
+}
+
 std::string folderPartOf(const std::string& name) {
     const size_t slash = name.find_last_of('/');
     return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
@@ -147,6 +158,7 @@ void TrackEditor::removeLastBlock(bool refresh) {
 
 void TrackEditor::clear() {
     coaster_.clear();
+    stationPlaced_ = false;
     coaster_.trackState = kTrackBuilding;
     RideRecord& record = ride_.record();
     record.state = kRideIdle;
@@ -232,12 +244,14 @@ bool TrackEditor::appendCandidate(const std::string& text) {
 }
 
 void TrackEditor::curve(Side side) {
+    const Change change(*this);
     if (!coaster_.lastBlock) return;
     const bool chain = coaster_.lastBlock->chain != 0;
     appendCandidate(side == Side::Left ? (chain ? "left/lift" : "left") : (chain ? "right/lift" : "right"));
 }
 
 void TrackEditor::straight() {
+    const Change change(*this);
     if (!coaster_.lastBlock) return;
     const CataloguePiece* closing = catalogue_.findCandidateContaining("final1");
     if (!closing) {
@@ -269,10 +283,12 @@ void TrackEditor::stepSlope(bool steeper) {
 }
 
 void TrackEditor::increase() {
+    const Change change(*this);
     stepSlope(true);
 }
 
 void TrackEditor::decrease() {
+    const Change change(*this);
     stepSlope(false);
 }
 
@@ -289,6 +305,7 @@ void TrackEditor::replaceLastBlock(const std::string& candidateText) {
 }
 
 void TrackEditor::bank(Side side) {
+    const Change change(*this);
     if (!coaster_.lastBlock) return;
     const std::string target = bankedName(filePartOf(coaster_.lastBlock->name), side);
     if (target.empty()) return;
@@ -297,6 +314,7 @@ void TrackEditor::bank(Side side) {
 }
 
 void TrackEditor::toggleChain() {
+    const Change change(*this);
     const CataloguePiece* original = pieceOfLastBlock();
     if (!original || !coaster_.lastBlock->older) return;
     const std::string counterpart = toggledChainName(coaster_.lastBlock->name, coaster_.lastBlock->chain != 0);
@@ -311,6 +329,7 @@ void TrackEditor::toggleChain() {
 }
 
 void TrackEditor::deleteBlock() {
+    const Change change(*this);
     removeLastBlock(true);
     if (coaster_.lastBlock && coaster_.lastBlock->older) {
         refreshBuildButtons();
@@ -321,6 +340,7 @@ void TrackEditor::deleteBlock() {
 }
 
 void TrackEditor::demolish() {
+    const Change change(*this);
     if (ride_.state() != kRideIdle) return;
     clear();
     clearModifierButtons();
@@ -363,6 +383,7 @@ std::string TrackEditor::unknownPiece(const CoasterFile& file) const {
 }
 
 void TrackEditor::loadFile(const CoasterFile& file, bool keepTested) {
+    const Change change(*this);
     if (controller_) controller_->stopFollowing();
     if (ride_.state() != kRideIdle) stopRide();
     clear();
@@ -373,6 +394,7 @@ void TrackEditor::loadFile(const CoasterFile& file, bool keepTested) {
         TrackBlock& block = *coaster_.lastBlock;
         if (contains(block.name, "station1")) {
             coaster_.placeStation(block, glm::vec3(entry.x, entry.y, entry.z), entry.heading);
+            stationPlaced_ = true;
         } else if (contains(block.name, "final1")) {
             bendClosingPiece(coaster_);
             coaster_.trackState = keepTested && file.trackState == kTrackTested ? kTrackTested : kTrackComplete;
@@ -398,6 +420,7 @@ void TrackEditor::loadFile(const CoasterFile& file, bool keepTested) {
 }
 
 void TrackEditor::appendFeature(const CataloguePiece& feature) {
+    const Change change(*this);
     // Closed or tested, the circuit takes nothing after its closing piece.
     if (coaster_.trackState != kTrackBuilding || testRunInProgress()) return;
     const size_t dash = feature.name.find_last_of('-');

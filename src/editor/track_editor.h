@@ -6,6 +6,8 @@
 #pragma once
 
 #include "camera/camera_controller.h"
+#include "editor/undo_history.h"
+#include "ride/predicted_ride.h"
 #include "ride/ride.h"
 #include "track/catalogue.h"
 #include "track/coaster.h"
@@ -86,6 +88,22 @@ public:
     void demolish();
     // Starts a test run, or stops the one that is running or has ended.
     void rideCommand();
+    // Back to the track before the last change, and forward again; false
+    // when there is nothing to go to or a test run is running.
+    bool undo();
+    bool redo();
+    bool canUndo() const { return history_.canUndo() && !testRunInProgress(); }
+    bool canRedo() const { return history_.canRedo() && !testRunInProgress(); }
+    const UndoHistory& history() const { return history_; }
+    // The ghost run the panel shows (none: no prediction).
+    void predictWith(PredictedRide* prediction) { prediction_ = prediction; }
+    // Brought up to the track as it stands; none during a test run (the
+    // track cannot change then) or without a predicted ride.
+    const Prediction* prediction();
+    // The track as it stands, and going to one exactly (the blocks both
+    // have in common stay).
+    TrackSnapshot snapshot() const;
+    void restore(const TrackSnapshot& snapshot);
     // Appends the candidate of a feature's family (the features panel's
     // pictures name one member; the fit test chose another).
     void appendFeature(const CataloguePiece& feature);
@@ -128,6 +146,21 @@ public:
     double lastRefreshMilliseconds = 0.0;
 
 private:
+    // Held over a command: the track before it goes into the history when
+    // the command changed it. Commands run inside others record nothing.
+    class Change {
+    public:
+        explicit Change(TrackEditor& editor);
+        ~Change();
+        Change(const Change&) = delete;
+        Change& operator=(const Change&) = delete;
+
+    private:
+        TrackEditor& editor_;
+        bool outermost_;
+        TrackSnapshot before_;
+    };
+
     CataloguePiece* pieceOfLastBlock() const;
     void viewTrackEnd();
     // Appends the first candidate whose name holds text, then refreshes the
@@ -148,7 +181,17 @@ private:
     int32_t blockSet_;
     GameCamera* camera_;
     CameraController* controller_;
+    UndoHistory history_;
+    PredictedRide* prediction_ = nullptr;
+    int32_t changeDepth_ = 0;
+    bool stationPlaced_ = false;
 };
+
+// A loaded catalogue made ready for building: the banked straights that
+// leave a bank take the place of those that keep it (so the bank commands
+// find them first), and the oldest level straight is its family's current
+// member.
+void prepareForBuilding(Catalogue& catalogue);
 
 // Name parts: the folder (up to and including the last '/') and the file.
 std::string folderPartOf(const std::string& name);

@@ -25,7 +25,8 @@ struct MouseEvent {
 struct KeyEvent {
     int32_t scanCode = 0;
     int32_t keyCode = 255;
-    int32_t shift = 0;  // a Shift key is held (the key code stays unshifted)
+    int32_t shift = 0;    // a Shift key is held (the key code stays unshifted)
+    int32_t control = 0;  // a Ctrl key is held
 };
 
 // buttons: 1 left, 2 right, 4 up, 8 down, 0x40 << n for button n.

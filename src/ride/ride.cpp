@@ -69,9 +69,13 @@ void Ride::startRide(int32_t mode) {
         coaster_.trackState = kTrackComplete;
         start(facts_.experience);
     } else {
-        record_.state = kRideTest;
-        start(std::nullopt);
+        startOnBuiltPath();
     }
+}
+
+void Ride::startOnBuiltPath() {
+    record_.state = kRideTest;
+    start(std::nullopt);
 }
 
 void Ride::stopRide() {
@@ -118,6 +122,9 @@ void Ride::start(const std::optional<ExperienceTriple>& triple) {
     car.previousPitch = car.previousHeading = kNoAngle;
     hilltop_ = false;
     car.pitch = car.travelHeading = 0.0f;
+    stepVerticalG_ = 1.0f;
+    stepLateralG_ = 0.0f;
+    if (observer_) observer_->rideStarted();
     step();
 }
 
@@ -175,6 +182,7 @@ bool Ride::simulationStep() {
     int32_t ia = 0, ib = 0;
     segmentEnds(i, &a, &b, &ia, &ib);
     const bool fromBeforeTheLap = i <= car.lapIndex;
+    const float startSpeed = speed;
     stats.maxSpeed = std::max(stats.maxSpeed, speed);
     // Slope, by the previous step's pitch (positive: going down).
     const float p = car.pitch;
@@ -241,6 +249,7 @@ bool Ride::simulationStep() {
     car.fraction = t;
     placeCar(car, ia, ib, t);
     slopeHeadingAndG(stepStart);
+    if (observer_) reportStep(startSpeed, i, block);
     if (record_.state == kRideTest && collides()) return endRun(RideOutcome::Collision);
     // A step that began before the lap index and ended past it completes
     // the lap.
@@ -257,6 +266,67 @@ bool Ride::simulationStep() {
     return false;
 }
 
+// The step as the observer sees it: where the car went, the rules' forces,
+// and the block and chain it ran on (the experience coaster is one block
+// whose chain is given by its path indices).
+void Ride::reportStep(float startSpeed, int32_t pathIndex, const TrackBlock* block) {
+    const Car& car = train_;
+    RideStep step;
+    step.time = record_.live.time;
+    step.position = car.ridePosition;
+    step.right = unitOr(glm::vec3(car.transform[0]), glm::vec3(1, 0, 0));
+    step.up = unitOr(glm::vec3(car.transform[1]), glm::vec3(0, 1, 0));
+    step.speed = startSpeed;
+    step.ruleVerticalG = stepVerticalG_;
+    step.ruleLateralG = stepLateralG_;
+    if (experience()) {
+        step.blockIndex = coaster_.blocks.count > 0 ? 0 : -1;
+        step.chain = pathIndex < car.chainBegin || pathIndex > car.chainEnd;
+    } else {
+        step.blockIndex = block ? walkIndex_ : -1;
+        step.chain = block && block->chain;
+    }
+    observer_->rideStepped(step);
+}
+
+RideSnapshot Ride::snapshot() const {
+    const Car& car = train_;
+    RideSnapshot s;
+    s.record = record_;
+    s.hilltop = hilltop_;
+    s.previousForward = previousForward_;
+    s.train = {car.ridePosition,  car.segment,         car.fraction,    car.pitch,       car.travelHeading,
+               car.previousPitch, car.previousHeading, car.accumulator, car.startIndex,  car.chainBegin,
+               car.chainEnd,      car.lapIndex,        car.transform,   car.currentBlock};
+    return s;
+}
+
+void Ride::restore(const RideSnapshot& s) {
+    Car& car = train_;
+    record_ = s.record;
+    hilltop_ = s.hilltop;
+    previousForward_ = s.previousForward;
+    const TrainMotion& m = s.train;
+    car.ridePosition = m.ridePosition;
+    car.segment = m.segment;
+    car.fraction = m.fraction;
+    car.pitch = m.pitch;
+    car.travelHeading = m.travelHeading;
+    car.previousPitch = m.previousPitch;
+    car.previousHeading = m.previousHeading;
+    car.accumulator = m.accumulator;
+    car.startIndex = m.startIndex;
+    car.chainBegin = m.chainBegin;
+    car.chainEnd = m.chainEnd;
+    car.lapIndex = m.lapIndex;
+    car.transform = m.transform;
+    car.currentBlock = m.currentBlock;
+    // The walk starts again from the oldest block: the blocks it knew may
+    // have gone.
+    walkBlock_ = nullptr;
+    walkStart_ = walkIndex_ = 0;
+}
+
 // The block holding path index i: the walk from the oldest block, each
 // block taking its frames but the last (which the next block shares). The
 // walk resumes from the block found last while the train moves on, with
@@ -266,12 +336,15 @@ const TrackBlock* Ride::blockAt(int32_t i) {
     const bool resume = walkBlock_ && (i > walkStart_ || walkBlock_ == oldest);
     const TrackBlock* block = resume ? walkBlock_ : oldest;
     int32_t j = resume ? i - walkStart_ : i;
+    int32_t index = resume ? walkIndex_ : 0;
     while (block && j >= block->pathFrameCount()) {
         j -= block->pathFrameCount() - 1;
         block = static_cast<const TrackBlock*>(block->newer);
+        ++index;
     }
     walkBlock_ = block;
     walkStart_ = i - j;
+    walkIndex_ = index;
     return block;
 }
 
@@ -290,6 +363,7 @@ void Ride::slopeHeadingAndG(const glm::vec3& stepStart) {
     if (pitch <= 0.0f) hilltop_ = false;
     if (car.previousPitch != kNoAngle) {
         const float g = (car.previousPitch - pitch) * record_.speed * kVerticalGPerDegreeSpeed + 1.0f;
+        stepVerticalG_ = g;
         if (g < 1.0f) stats.negativeVerticalG = std::min(stats.negativeVerticalG, g);
         else stats.positiveVerticalG = std::max(stats.positiveVerticalG, g);
     }
@@ -310,7 +384,8 @@ void Ride::lateralG() {
     if (car.previousHeading != kNoAngle) {
         const float turnRate = glm::dot(forward - previousForward_, right) / kSimulationStep;  // rad/s
         const float sideways = record_.speed * turnRate + kGravity * right.y;                  // m/s^2
-        record_.live.lateralG = std::max(record_.live.lateralG, std::abs(sideways) / kGravity);
+        stepLateralG_ = std::abs(sideways) / kGravity;
+        record_.live.lateralG = std::max(record_.live.lateralG, stepLateralG_);
     }
     previousForward_ = forward;
 }

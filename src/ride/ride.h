@@ -75,6 +75,55 @@ struct RideRecord {
     float countdown = 0.0f;  // s: before the experience ride, and after its lap
 };
 
+// What one simulation step did, for those who watch a run (telemetry, the
+// charts). The speed is the one the step started with, the one the
+// statistics take their top speed from.
+struct RideStep {
+    float time = 0.0f;  // s since the run started, after this step
+    glm::vec3 position{0.0f};
+    glm::vec3 right{1.0f, 0.0f, 0.0f};  // the lead car's axes after the step
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+    float speed = 0.0f;          // m/s
+    float ruleVerticalG = 1.0f;  // g by the ride's rules over this step (1 before the second step)
+    float ruleLateralG = 0.0f;   // g by the ride's rules, unsigned
+    int32_t blockIndex = -1;     // the block holding the lead car (0: the station), -1 unknown
+    bool chain = false;          // the lift chain pulls (or would, going down)
+};
+
+class RideObserver {
+public:
+    virtual ~RideObserver() = default;
+    virtual void rideStarted() = 0;
+    virtual void rideStepped(const RideStep& step) = 0;
+};
+
+// Where the lead car is and how it moves: the Car's ride fields.
+struct TrainMotion {
+    glm::vec3 ridePosition{0.0f};
+    int32_t segment = 0;
+    float fraction = 0.0f;
+    float pitch = 0.0f;
+    float travelHeading = 0.0f;
+    float previousPitch = kNoAngle;
+    float previousHeading = kNoAngle;
+    float accumulator = 0.0f;
+    int32_t startIndex = 0;
+    int32_t chainBegin = 0;
+    int32_t chainEnd = 0;
+    int32_t lapIndex = 0;
+    glm::mat4 transform{1.0f};
+    const TrackBlock* currentBlock = nullptr;
+};
+
+// Everything the next simulation step of a run depends on: going back to
+// one gives the run exactly as it went from there.
+struct RideSnapshot {
+    RideRecord record;
+    TrainMotion train;
+    bool hilltop = false;
+    glm::vec3 previousForward{0.0f};
+};
+
 // What the ride needs from the game around it.
 class RideHost {
 public:
@@ -99,6 +148,9 @@ public:
 
     // Starts a test run (mode 2) or the experience ride (mode 4).
     void startRide(int32_t mode);
+    // A test run on the ride path as it stands (the caller keeps it built
+    // from the blocks).
+    void startOnBuiltPath();
     void stopRide();
     // Start: without a triple, the block set's start index on a built track.
     void start(const std::optional<ExperienceTriple>& triple);
@@ -110,6 +162,15 @@ public:
     void stop();
     // Stops the running and lift sounds, whatever the train.
     void stopSounds();
+    // One fixed step outside the frames (the predicted ride and the
+    // validator step runs themselves); true when the run ended, and
+    // record().outcome says why.
+    bool simulationStep();
+
+    RideSnapshot snapshot() const;
+    void restore(const RideSnapshot& snapshot);
+    // Told of every step of every run from now on; none to stop.
+    void observe(RideObserver* observer) { observer_ = observer; }
 
     RideRecord& record() { return record_; }
     const RideRecord& record() const { return record_; }
@@ -120,13 +181,13 @@ public:
     const BlockSetFacts& facts() const { return facts_; }
 
 private:
-    bool simulationStep();  // true when the run ended
     bool endRun(RideOutcome outcome);
     void placeCar(Car& car, int32_t from, int32_t to, float t) const;
     void placeFollowingCars();
     void segmentEnds(int32_t i, glm::vec3* a, glm::vec3* b, int32_t* ia, int32_t* ib) const;
     void slopeHeadingAndG(const glm::vec3& stepStart);
     void lateralG();
+    void reportStep(float startSpeed, int32_t pathIndex, const TrackBlock* block);
     bool collides();
     const TrackBlock* blockAt(int32_t pathIndex);
     void startSound(sound::SoundSample* sample);
@@ -143,6 +204,10 @@ private:
     glm::vec3 previousForward_{0.0f};  // the lead car's forward axis one step ago
     const TrackBlock* walkBlock_ = nullptr;            // the block found last, none before a run
     int32_t walkStart_ = 0;                            // the path index its first frame has
+    int32_t walkIndex_ = 0;                            // its place in the block list (0: the oldest)
+    float stepVerticalG_ = 1.0f;                       // the rules' g of the last step
+    float stepLateralG_ = 0.0f;
+    RideObserver* observer_ = nullptr;
     std::vector<engine::CollisionObjectId> ownParts_;  // the lead car's, left out of its test
 };
 

@@ -20,6 +20,11 @@ TrackBlock::TrackBlock(SceneContext& context, const TrackBlock& source) : SceneO
     hookAnimatedTextures();
 }
 
+uint64_t TrackBlock::nextSerial() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 void TrackBlock::setBlockPosition(const glm::vec3& p) {
     if (!model || !model->root()) return;
     glm::mat4& local = model->root()->local;

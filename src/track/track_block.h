@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace zr {
@@ -36,11 +37,17 @@ public:
     int32_t exitBank = kBankNone;
     glm::vec3 legsOffset{0.0f};
     glm::vec3 carMarker{0.0f};
+    // Never the same for two blocks of one run of the game, even at one
+    // address: how a cache tells a block from the one that replaced it.
+    const uint64_t serial = nextSerial();
 
     int32_t pathFrameCount() const { return static_cast<int32_t>(pathFrames.size()); }
     // The block's world position (its model's root frame).
     glm::vec3 blockPosition() const { return position(); }
     void setBlockPosition(const glm::vec3& p);
+
+private:
+    static uint64_t nextSerial();
 };
 
 }  // namespace zr

@@ -1,5 +1,5 @@
 // The editor's menus. The game places them (bottom-left corners, 800 x 600
-// units): build panel (674, 160), features panel (672, 77), corner menus
+// units): build panel (674, 160), history panel (674, 316), features panel (672, 77), corner menus
 // (0, 548) and (748, 548), sliding menus closed at (-132, 556) and (756, 556),
 // sliding (137, -139) and (-137, -139) to open.
 //
@@ -67,6 +67,23 @@ void paintBuildBackdrop(const Canvas& canvas)
 {
     paintPanel(canvas, kBuildFrame, kPanelRadius);
     paintHeading(canvas, "BUILD", kBuildFrame.w / 2.0, 20.0, kHeadingSize, Align::Centre);
+}
+
+// --- History panel: 126 x 46, above the build panel at (674, 316), its
+// frame as wide as the build panel's: Undo and Redo.
+
+constexpr int kHistoryWidth = 126;
+constexpr int kHistoryHeight = 46;
+constexpr PixelRect kHistoryFrame{0, 0, 124, 44};
+
+constexpr MenuButton kHistoryButtons[] = {
+    {1, {6, 4, 54, 36}, iconButton(Tone::Blue, iconUndo)},
+    {2, {64, 4, 54, 36}, iconButton(Tone::Blue, iconRedo)},
+};
+
+void paintHistoryBackdrop(const Canvas& canvas)
+{
+    paintPanel(canvas, kHistoryFrame, kPanelRadius);
 }
 
 // --- Features panel: 128 x 82. The game draws the current feature's icon
@@ -146,9 +163,11 @@ void paintRightMenuBackdrop(const Canvas& canvas)
     paintSlidingBackdrop(canvas, kRightWidth, kRightCloseTab, 10.0, Align::Left, "FILES");
 }
 
-const std::array<MenuSheet, 6> kEditorMenus = {{
+const std::array<MenuSheet, 7> kEditorMenus = {{
     {"images/panel/panel.png", kBuildWidth, kBuildHeight, Opacity::Transparent, paintBuildBackdrop,
      kBuildButtons, true},
+    {"images/history/panel.png", kHistoryWidth, kHistoryHeight, Opacity::Transparent, paintHistoryBackdrop,
+     kHistoryButtons, true},
     {"images/features/features.png", kFeaturesWidth, kFeaturesHeight, Opacity::Transparent,
      paintFeaturesBackdrop, kFeatureButtons, true},
     {"images/leftmenu/corner/panel.png", kCornerSize, kCornerSize, Opacity::Transparent, paintNothing,

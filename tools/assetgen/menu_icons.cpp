@@ -184,6 +184,22 @@ void iconTrash(cairo_t* cr)
     strokeWith(cr, 1.8);
 }
 
+// A hooked arrow turning back to the left.
+void iconUndo(cairo_t* cr)
+{
+    cairo_move_to(cr, -3.0, -5.0);
+    cairo_line_to(cr, 3.0, -5.0);
+    cairo_arc(cr, 3.0, 2.0, 7.0, -kPi / 2.0, kPi / 2.0);
+    cairo_line_to(cr, -6.0, 9.0);
+    strokeWith(cr, kBold);
+    triangle(cr, {-11.5, -5.0, -3.0, -11.5, -3.0, 1.5});
+}
+
+void iconRedo(cairo_t* cr)
+{
+    mirrored(cr, iconUndo);
+}
+
 void iconPlay(cairo_t* cr)
 {
     triangle(cr, {-6.5, -9.5, 10.0, 0.0, -6.5, 9.5});

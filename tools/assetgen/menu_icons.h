@@ -17,6 +17,9 @@ void iconBankLeft(cairo_t* cr);
 void iconBankRight(cairo_t* cr);
 void iconChain(cairo_t* cr);
 void iconTrash(cairo_t* cr);
+// The history beside it: back to the track before the last change, and on.
+void iconUndo(cairo_t* cr);
+void iconRedo(cairo_t* cr);
 
 // Commands and navigation.
 void iconPlay(cairo_t* cr);

@@ -155,7 +155,9 @@ void HeadlessPlatform::deliver(const Event& event, ShellClient& client) {
     } else if (const auto* key = std::get_if<Key>(&event)) {
         // The two Shift keys' scan codes: held, they mark the keys between.
         if (key->scanCode == 42 || key->scanCode == 54) shiftHeld_ = key->down;
-        KeyEvent keyEvent{key->scanCode, gameKeyCode(key->scanCode), shiftHeld_ ? 1 : 0};
+        // And the two Ctrl keys'.
+        if (key->scanCode == 29 || key->scanCode == kExtendedKey + 29) controlHeld_ = key->down;
+        KeyEvent keyEvent{key->scanCode, gameKeyCode(key->scanCode), shiftHeld_ ? 1 : 0, controlHeld_ ? 1 : 0};
         key->down ? client.keyDown(&keyEvent) : client.keyUp(&keyEvent);
     } else if (const auto* drop = std::get_if<Drop>(&event)) {
         for (auto it = drop->files.rbegin(); it != drop->files.rend(); ++it) {

@@ -101,6 +101,7 @@ private:
     int32_t quit_ = 0;
     bool systemCursorShown_ = true;
     bool shiftHeld_ = false;
+    bool controlHeld_ = false;
 };
 
 }  // namespace zr

@@ -206,6 +206,7 @@ void SdlPlatform::handleKey(const SDL_KeyboardEvent& key, ShellClient& client) {
     event.scanCode = pcScanCode(key.keysym.scancode);
     event.keyCode = gameKeyCode(event.scanCode);
     event.shift = (key.keysym.mod & KMOD_SHIFT) ? 1 : 0;
+    event.control = (key.keysym.mod & KMOD_CTRL) ? 1 : 0;
     if (key.type == SDL_KEYDOWN) {
         client.keyDown(&event);
     } else {
