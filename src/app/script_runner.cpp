@@ -203,6 +203,15 @@ void levelJson(const Game& game, Json& json) {
         json["candidates"] = names;
         json["replacing"] = editor->replacing;
         json["refreshMilliseconds"] = editor->lastRefreshMilliseconds;
+        json["history"] = Json{{"undo", editor->history().undoDepth()}, {"redo", editor->history().redoDepth()}};
+    }
+    if (TrackEditor* editor = game.trackEditor(); editor && editor->prediction()) {
+        const Prediction& p = *editor->prediction();
+        static constexpr const char* kOutcomes[] = {"none", "lap", "too slow", "collided", "ran off"};
+        json["prediction"] = Json{{"outcome", kOutcomes[static_cast<int>(p.outcome)]},
+                                  {"endSpeed", p.endSpeed},
+                                  {"endBlock", p.endBlock},
+                                  {"statistics", statistics(p.stats)}};
     }
     if (game.state == kStateBuilding && game.editorPanels && game.editorPanels->featuresPanel) {
         const CataloguePiece* feature = game.editorPanels->featuresPanel->currentFeature;

@@ -1,0 +1,276 @@
+// The building aids on the generated block sets, in process: the predicted
+// ride against the Ride command's own test run (the same numbers), its kept
+// states against a run from the station after every kind of edit, and undo
+// and redo over every kind of change the editor makes.
+#include "../support/scene_fixture.h"
+#include "editor/track_editor.h"
+#include "game_run.h"
+#include "platform/headless/headless_platform.h"
+#include "ride/predicted_ride.h"
+#include "track/catalogue.h"
+#include "track/coaster.h"
+#include "world/world.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace zr {
+namespace {
+
+const char* const kSets[] = {"timber", "inverter", "steel", "oakwood", "hyper"};
+const char* const kLevels[] = {"meadow", "canyon", "alpine", "harbour", "nightfall"};
+
+class LevelHost final : public RideHost, public EditorHost {
+public:
+    float rideFrameSeconds() const override { return kSimulationStep; }
+    bool ridingState() const override { return false; }
+    sound::SoundBank* rideSounds() override { return nullptr; }
+    engine::World* rideWorld() override { return world; }
+    void allowLookAround(bool) override {}
+    void requestTitle() override {}
+    void testRunEnded(int32_t) override {}
+    void consumeClick() override {}
+    void candidatesChanged() override {}
+    engine::World* world = nullptr;
+};
+
+// A level of the generated data with its block set, as the building state
+// sets it up (no window: nothing is drawn).
+class BuildingAids : public test::GameRun, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        GameRun::SetUp();
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(fileOf(""));
+        engine_.initialise(1 << 22);
+        engine_.open(platform_);
+        ASSERT_TRUE(engine_.startWith(engine::createNullRenderer()));
+        const int set = GetParam();
+        const std::string level = kLevels[set];
+        world_ = std::make_unique<World>(scene_, platform_, nullptr, "./data/levels/" + level + "/" + level + ".bsp");
+        world_->loadObjects();
+        catalogue_ = std::make_unique<Catalogue>(scene_);
+        catalogue_->load(std::string("./data/blocksets/") + kSets[set], set);
+        prepareForBuilding(*catalogue_);
+        train_ = std::make_unique<Car>(scene_, Car::leadCarPath(std::string("./data/blocksets/") + kSets[set], 1));
+        coaster_ = std::make_unique<Coaster>(scene_, world_.get());
+        host_.world = world_->engineWorld.get();
+        ride_ = std::make_unique<Ride>(host_, *coaster_, *train_, catalogue_->facts);
+        prediction_ = std::make_unique<PredictedRide>(scene_, *coaster_, catalogue_->facts);
+        editor_ = std::make_unique<TrackEditor>(host_, *coaster_, *catalogue_, *ride_, world_->engineWorld.get(), set,
+                                                nullptr, nullptr);
+        editor_->predictWith(prediction_.get());
+        editor_->appendBlock(*catalogue_->findPieceContaining("station"), true);
+    }
+    void TearDown() override {
+        editor_.reset();
+        prediction_.reset();
+        if (train_) train_->removeFromWorld();
+        ride_.reset();
+        coaster_.reset();
+        train_.reset();
+        catalogue_.reset();
+        world_.reset();
+        std::filesystem::current_path(previous_);
+    }
+
+    const CataloguePiece& piece(const std::string& name) const {
+        const CataloguePiece* found = catalogue_->findPieceContaining(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found ? *found : *catalogue_->findPieceContaining("station");
+    }
+    // Appends pieces by name as the editing operation does.
+    void append(std::initializer_list<const char*> names, int times = 1) {
+        for (int k = 0; k < times; ++k) {
+            for (const char* name : names) editor_->appendBlock(piece(name), false);
+        }
+        editor_->refreshCandidates();
+    }
+    void lift(int climbs) {
+        append({"liftstraight-f1.dff"});
+        append({"lifthillUc-c1.dff"}, climbs);
+        append({"lifthilltop-c1.dff", "drop-c1.dff"});
+    }
+    // The Ride command's test run, a simulation step a frame.
+    void testRun() {
+        editor_->rideCommand();
+        for (int i = 0; i < 200000 && ride_->state() == kRideTest; ++i) ride_->update();
+    }
+    static RideOutcome outcomeOf(int32_t state) {
+        switch (state) {
+            case kRidePassed: return RideOutcome::Lap;
+            case kRideTooSlow: return RideOutcome::TooSlow;
+            case kRideCollision: return RideOutcome::Collision;
+            default: return RideOutcome::EndOfTrack;
+        }
+    }
+    // The prediction a ghost that kept nothing gives for the track.
+    Prediction fromTheStation() {
+        PredictedRide fresh(scene_, *coaster_, catalogue_->facts);
+        return fresh.update();
+    }
+
+    std::filesystem::path previous_;
+    HeadlessPlatform platform_{false};
+    engine::Engine engine_;
+    SceneContext scene_ = test::engineOnlyScene(engine_);
+    LevelHost host_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<Catalogue> catalogue_;
+    std::unique_ptr<Car> train_;
+    std::unique_ptr<Coaster> coaster_;
+    std::unique_ptr<Ride> ride_;
+    std::unique_ptr<PredictedRide> prediction_;
+    std::unique_ptr<TrackEditor> editor_;
+};
+
+void expectSamePrediction(const Prediction& a, const Prediction& b, const std::string& when) {
+    EXPECT_EQ(a.outcome, b.outcome) << when;
+    EXPECT_EQ(a.endSpeed, b.endSpeed) << when;
+    EXPECT_EQ(a.endBlock, b.endBlock) << when;
+    EXPECT_EQ(a.stats.maxSpeed, b.stats.maxSpeed) << when;
+    EXPECT_EQ(a.stats.time, b.stats.time) << when;
+    EXPECT_EQ(a.stats.length, b.stats.length) << when;
+    EXPECT_EQ(a.stats.positiveVerticalG, b.stats.positiveVerticalG) << when;
+    EXPECT_EQ(a.stats.negativeVerticalG, b.stats.negativeVerticalG) << when;
+    EXPECT_EQ(a.stats.lateralG, b.stats.lateralG) << when;
+}
+
+// Open tracks of both endings: the ghost's speed where the track ends is the
+// speed the test run measures there, and a stall is where the run stalls.
+// (After a stall the game shows the run's top speed, so the run's time and
+// length say where it stopped.)
+TEST_P(BuildingAids, PredictedRideEndSpeedIsTheTestRunsOnATableOfTracks) {
+    struct Track {
+        const char* name;
+        std::function<void()> build;
+        RideOutcome expected;
+    };
+    const Track tracks[] = {
+        {"the station alone", [] {}, RideOutcome::EndOfTrack},
+        {"plain straights stall", [&] { append({"/straight-d1.dff"}, 6); }, RideOutcome::TooSlow},
+        {"a lift and its drop", [&] { lift(2); }, RideOutcome::EndOfTrack},
+        {"the drop into curves and a hill",
+         [&] {
+             lift(3);
+             append({"/hillDc-a1.dff"});
+             append({"/leftcurve-d1.dff"}, 3);
+             append({"/hillUc-a1.dff", "/hillUc-c1.dff"});
+         },
+         RideOutcome::EndOfTrack},
+        {"a hill too high to climb",
+         [&] {
+             lift(1);
+             append({"/hillDc-a1.dff", "/hillUc-a1.dff"});
+             append({"/hillUc-c1.dff"}, 12);
+         },
+         RideOutcome::TooSlow},
+    };
+    for (const Track& track : tracks) {
+        editor_->demolish();
+        track.build();
+        const Prediction predicted = *editor_->prediction();
+        testRun();
+        EXPECT_EQ(predicted.outcome, track.expected) << track.name << " ends at " << predicted.endSpeed;
+        EXPECT_EQ(outcomeOf(ride_->state()), predicted.outcome) << track.name;
+        if (predicted.outcome == RideOutcome::EndOfTrack) {
+            EXPECT_EQ(ride_->record().speed, predicted.endSpeed) << track.name << ": the same number, not close";
+        } else {
+            EXPECT_LT(predicted.endSpeed, kStartSpeed) << track.name;
+            EXPECT_EQ(ride_->record().live.maxSpeed, predicted.stats.maxSpeed) << track.name;
+        }
+        EXPECT_EQ(ride_->record().live.time, predicted.stats.time) << track.name;
+        EXPECT_EQ(ride_->record().live.length, predicted.stats.length) << track.name;
+        EXPECT_EQ(ride_->record().live.positiveVerticalG, predicted.stats.positiveVerticalG) << track.name;
+        editor_->stopRide();
+    }
+}
+
+// After every kind of edit the kept states give what a run from the
+// station gives, and only the changed end is run again.
+TEST_P(BuildingAids, PredictedRideKeptStatesGiveTheFullRunsPredictionAfterEveryEdit) {
+    lift(3);
+    append({"/hillDc-a1.dff"});
+    append({"/straight-d1.dff"}, 4);
+    const Prediction& first = *editor_->prediction();
+    const int32_t fullSteps = first.steps;
+    const std::pair<const char*, std::function<void()>> edits[] = {
+        {"a curve", [&] { editor_->curve(Side::Left); }},
+        {"a straight", [&] { editor_->straight(); }},
+        {"bank left", [&] { editor_->bank(Side::Left); }},
+        {"toggle chain", [&] { editor_->toggleChain(); }},
+        {"increase", [&] { editor_->increase(); }},
+        {"decrease", [&] { editor_->decrease(); }},
+        {"delete", [&] { editor_->deleteBlock(); }},
+        {"delete again", [&] { editor_->deleteBlock(); }},
+        {"undo", [&] { editor_->undo(); }},
+        {"redo", [&] { editor_->redo(); }},
+        {"a curve right", [&] { editor_->curve(Side::Right); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        edit();
+        const Prediction kept = *editor_->prediction();
+        expectSamePrediction(kept, fromTheStation(), what);
+        EXPECT_LT(kept.steps, fullSteps) << what << ": only the end is run again";
+    }
+    EXPECT_EQ(editor_->prediction()->steps, 0) << "nothing changed, nothing run";
+}
+
+// Undo goes back through every kind of change to exactly the track before
+// it, redo forward again; a test run is not a change.
+TEST_P(BuildingAids, UndoAndRedoRoundTripEveryKindOfChange) {
+    std::vector<TrackSnapshot> states{editor_->snapshot()};
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        // The lift's first piece, eased, steepened and eased to level.
+        {"straight", [&] { editor_->straight(); }},
+        {"decrease", [&] { editor_->decrease(); }},
+        {"increase", [&] { editor_->increase(); }},
+        {"decrease", [&] { editor_->decrease(); }},
+        {"decrease", [&] { editor_->decrease(); }},
+        {"straight", [&] { editor_->straight(); }},
+        {"toggle chain", [&] { editor_->toggleChain(); }},
+        {"curve", [&] { editor_->curve(Side::Left); }},
+        {"straight", [&] { editor_->straight(); }},
+        {"bank", [&] { editor_->bank(Side::Left); }},
+        {"delete", [&] { editor_->deleteBlock(); }},
+        {"feature", [&] { editor_->appendFeature(*catalogue_->candidates.front()); }},
+        {"load",
+         [&] {
+             CoasterFile file = editor_->fileContents();
+             file.blocks.front().x += 4.0f;  // the station stands elsewhere
+             file.blocks.resize(3);
+             editor_->loadFile(file);
+         }},
+        {"demolish", [&] { editor_->demolish(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        ASSERT_FALSE(editor_->snapshot().sameTrack(states.back())) << what << " changed nothing";
+        states.push_back(editor_->snapshot());
+        EXPECT_EQ(editor_->history().undoDepth(), states.size() - 1) << what;
+    }
+    testRun();
+    editor_->stopRide();
+    EXPECT_EQ(editor_->history().undoDepth(), states.size() - 1) << "a test run is not a change";
+    for (size_t i = states.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(editor_->undo());
+        EXPECT_TRUE(editor_->snapshot().sameTrack(states[i - 1])) << "undo to state " << i - 1;
+        EXPECT_TRUE(editor_->prediction() != nullptr);
+    }
+    EXPECT_FALSE(editor_->undo()) << "nothing before the first state";
+    for (size_t i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(editor_->redo());
+        EXPECT_TRUE(editor_->snapshot().sameTrack(states[i])) << "redo to state " << i;
+    }
+    EXPECT_FALSE(editor_->redo());
+    // A new change after undoing drops what could be redone.
+    editor_->undo();
+    editor_->straight();
+    EXPECT_FALSE(editor_->history().canRedo());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, BuildingAids, ::testing::Values(0, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kSets[info.param]); });
+
+}  // namespace
+}  // namespace zr
