@@ -7,7 +7,9 @@
 // candidates, the track's end, the buttons' states), not by a fixed list of
 // clicks, so it works in every level's terrain. A second run shows the
 // outcome picture of a run off the open end and that Ride starts again
-// after an outcome.
+// after an outcome. The saved circuit is then validated headless (the same
+// figures, the same bytes twice) with its telemetry, and the last change
+// undone and redone with the keys.
 #include "game_run.h"
 
 #include <fstream>
@@ -183,6 +185,73 @@ protected:
         GameRun::SetUp();
         ownMaps();
     }
+    // `zephyrail validate` on the saved circuit: the lap's figures as the
+    // game measured them, the same bytes on a second run, and telemetry
+    // whose maxima are those figures.
+    void validateSaved(const json& tested, int level) {
+        const json& lap = tested["committed"];
+        const test::RunResult first = runWith("validate data/maps/Bot.txt");
+        const test::RunResult second = runWith("validate data/maps/Bot.txt");
+        ASSERT_EQ(first.exitCode, 0) << first.output;
+        EXPECT_EQ(first.output, second.output) << "byte-identical on every run";
+        const json v = json::parse(first.output);
+        EXPECT_EQ(v["outcome"], "passed");
+        EXPECT_EQ(v["blocks"], tested["track"]["count"]);
+        const std::pair<const char*, const char*> figures[] = {{"time", "time"},
+                                                               {"length", "length"},
+                                                               {"maxSpeed", "maxSpeed"},
+                                                               {"lateralG", "lateralG"},
+                                                               {"positiveG", "positiveVerticalG"},
+                                                               {"negativeG", "negativeVerticalG"}};
+        for (const auto& [inGame, printed] : figures) {
+            EXPECT_EQ(v["statistics"][printed].get<float>(), lap[inGame].get<float>()) << printed;
+        }
+        const test::RunResult traced = runWith("validate --telemetry lap.csv --plot lap.png data/maps/Bot.txt");
+        ASSERT_EQ(traced.exitCode, 0) << traced.output;
+        std::ifstream csv(file("lap.csv"));
+        std::string line;
+        std::getline(csv, line);
+        EXPECT_EQ(line, "time,x,y,z,speed,vertical_g,lateral_g,block,chain,jerk,rule_vertical_g,rule_lateral_g");
+        float time = 0.0f, top = 0.0f, most = 0.0f, least = 1.0f, side = 0.0f;
+        float measuredMost = -9.0f, measuredLeast = 9.0f, measuredSide = 0.0f, firstVertical = 0.0f;
+        int rows = 0;
+        while (std::getline(csv, line)) {
+            std::vector<float> cells;
+            std::stringstream row(line);
+            for (std::string cell; std::getline(row, cell, ',');) cells.push_back(std::stof(cell));
+            ASSERT_EQ(cells.size(), 12u) << line;
+            if (rows++ == 0) firstVertical = cells[5];
+            time = cells[0];
+            top = std::max(top, cells[4]);
+            most = std::max(most, cells[10]);
+            least = std::min(least, cells[10]);
+            side = std::max(side, cells[11]);
+            measuredMost = std::max(measuredMost, cells[5]);
+            measuredLeast = std::min(measuredLeast, cells[5]);
+            measuredSide = std::max(measuredSide, std::abs(cells[6]));
+        }
+        EXPECT_EQ(rows, static_cast<int>(std::lround(lap["time"].get<float>() / 0.01f))) << "a row per step";
+        EXPECT_EQ(time, lap["time"].get<float>());
+        EXPECT_EQ(top, lap["maxSpeed"].get<float>());
+        EXPECT_EQ(most, lap["positiveG"].get<float>());
+        EXPECT_EQ(least, lap["negativeG"].get<float>());
+        EXPECT_EQ(side, lap["lateralG"].get<float>());
+        // Measured forces: 1 g standing in the station, and what a rider of
+        // a 30 m drop feels at most.
+        EXPECT_NEAR(firstVertical, 1.0f, 0.01f);
+        EXPECT_GT(measuredMost, 1.5f);
+        EXPECT_LT(measuredMost, 8.0f);
+        EXPECT_GT(measuredLeast, -3.0f);
+        EXPECT_LT(measuredSide, 5.0f);
+        std::cout << "[telemetry] " << kLevels[level] << ": measured vertical +" << measuredMost << " / "
+                  << measuredLeast << " g, lateral " << measuredSide << " g; rules +" << most << " / " << least
+                  << " g, lateral " << side << " g\n";
+        engine::Image picture;
+        ASSERT_TRUE(readShot("lap.png", &picture));
+        EXPECT_EQ(picture.width, 1200);
+        keepArtefact("lap.png", std::string("validate-plot-") + kLevels[level] + ".png");
+    }
+
     std::string gameErrors() const {
         std::ifstream in(file("game.err"));
         std::stringstream text;
@@ -202,6 +271,8 @@ TEST_P(BuildBot, BuildsAClosedCircuitThroughThePanelAndPassesATestRun) {
     // Only Delete is left on a closed track, from the next frame on.
     for (int button = kLeft; button < kDelete; ++button) EXPECT_FALSE(bot.enabled("build", button)) << button;
     EXPECT_TRUE(bot.enabled("build", kDelete));
+    EXPECT_EQ(bot.now()["prediction"]["outcome"], "lap") << "the ghost train makes it round";
+    const json predicted = bot.now()["prediction"];
 
     // Ride: open the left menu by its tab, then its Ride button.
     ASSERT_TRUE(bot.press("leftmenu", 4));
@@ -211,18 +282,32 @@ TEST_P(BuildBot, BuildsAClosedCircuitThroughThePanelAndPassesATestRun) {
     // The first run of a closed track is watched from beside it.
     game.send("wait 8");
     game.send("shot ride.png");
+    // The forces chart over the run, shown and hidden with G.
+    game.send("key g");
+    game.send("wait 0.5");
+    game.send("shot ridechart.png");
+    game.send("key g");
     // The ride keeps its own 0.01 s steps whatever the frame step.
     game.send("step 0.25");
     game.send("waituntil ride-state 16 240");
     game.send("step 0.05");
     game.send("wait 1");
     game.send("shot circuit.png");
+    // After the run: the whole run's chart.
+    game.send("key g");
+    game.send("wait 0.3");
+    game.send("shot runchart.png");
+    game.send("key g");
     ASSERT_TRUE(bot.refresh()) << gameErrors();
     const json& now = bot.now();
     EXPECT_EQ(now["outcome"], "passed") << now["live"].dump();
     EXPECT_EQ(now["ride"]["state"], 16);
     EXPECT_EQ(now["track"]["state"], 2) << "a passed lap marks the track tested";
     const json& lap = now["committed"];
+    for (const char* figure : {"time", "length", "maxSpeed", "lateralG", "positiveG", "negativeG"}) {
+        EXPECT_EQ(predicted["statistics"][figure].get<float>(), lap[figure].get<float>())
+            << figure << ": the predicted lap is the lap";
+    }
     std::cout << "[build bot] " << kLevels[level] << ": " << now["track"]["count"] << " blocks in " << bot.clicks
               << " clicks; lap " << lap["time"] << " s, " << lap["length"] << " m, top " << lap["maxSpeed"]
               << " m/s, lateral " << lap["lateralG"] << " g, vertical +" << lap["positiveG"] << " / "
@@ -283,16 +368,27 @@ TEST_P(BuildBot, BuildsAClosedCircuitThroughThePanelAndPassesATestRun) {
     std::filesystem::copy_file(file("data/maps/Bot.txt"),
                                std::string(ZEPHYRAIL_ARTEFACTS_DIR) + "/buildbot-" + kLevels[level] + ".txt",
                                std::filesystem::copy_options::overwrite_existing);
+    validateSaved(tested, level);
     // Delete takes the closing piece away and reopens the track; Straight
-    // closes it again.
+    // closes it again. Ctrl+Z takes the closing back, Ctrl+Y puts it back.
     ASSERT_TRUE(bot.build(kDelete)) << failure;
     EXPECT_EQ(bot.now()["track"]["state"], 0);
     EXPECT_TRUE(bot.candidate("final1"));
     ASSERT_TRUE(bot.build(kStraight)) << failure;
     EXPECT_EQ(bot.now()["track"]["state"], 1);
+    for (const char* line : {"keydown lctrl", "key z", "keyup lctrl", "wait 0.1"}) game.send(line);
+    ASSERT_TRUE(bot.refresh()) << gameErrors();
+    EXPECT_EQ(bot.now()["track"]["state"], 0) << "undone";
+    EXPECT_EQ(bot.now()["history"]["redo"], 1);
+    for (const char* line : {"keydown lctrl", "key y", "keyup lctrl", "wait 0.1"}) game.send(line);
+    ASSERT_TRUE(bot.refresh()) << gameErrors();
+    EXPECT_EQ(bot.now()["track"]["state"], 1) << "redone";
+    EXPECT_EQ(bot.now()["track"]["blocks"], tested["track"]["blocks"]);
     EXPECT_EQ(game.finish(), 0) << gameErrors();
     keepArtefact("circuit.png", std::string("buildbot-") + kLevels[level] + ".png");
     keepArtefact("ride.png", std::string("buildbot-") + kLevels[level] + "-ride.png");
+    keepArtefact("ridechart.png", std::string("chart-ride-") + kLevels[level] + ".png");
+    keepArtefact("runchart.png", std::string("chart-run-") + kLevels[level] + ".png");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BuildBot, ::testing::Range(0, 5),
