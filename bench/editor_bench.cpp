@@ -9,6 +9,10 @@
 // object test onto the ground).
 // Prints the median and 90th percentile of one click in milliseconds, and
 // the candidates found at the track's end. Target: a median of 1 ms.
+// Then what the predicted ride adds to a click on the same track with
+// every straight on the chain (so the ghost train rides all 300 blocks, the
+// slowest and longest run there is): the incremental update after the
+// click's replacement of the last block, against a run from the station.
 // Run from the folder holding data/ (./run generates it), or pass
 // --data=FOLDER.
 #include "editor/track_editor.h"
@@ -51,7 +55,7 @@ struct LongCoaster {
     std::unique_ptr<zr::TrackEditor> editor;
     std::string error;
 
-    explicit LongCoaster(int set) {
+    explicit LongCoaster(int set, bool chained = false) : chained_(chained) {
         zr::SceneContext& scene = *level.scene;
         zr::engine::World* world = level.world->engineWorld.get();
         const std::string folder = gData + "/blocksets/" + kSets[set];
@@ -77,9 +81,9 @@ struct LongCoaster {
     // station and the click's fit tests run to their end.
     void build() {
         const zr::CataloguePiece* station = find("station1");
-        const zr::CataloguePiece* straight = find("/straight-d1.dff");
-        const zr::CataloguePiece* left = find("/leftcurve-d1.dff");
-        const zr::CataloguePiece* right = find("/rightcurve-d1.dff");
+        const zr::CataloguePiece* straight = find(chained_ ? "liftstraight-d1.dff" : "/straight-d1.dff");
+        const zr::CataloguePiece* left = find(chained_ ? "liftleftcurve-d1.dff" : "/leftcurve-d1.dff");
+        const zr::CataloguePiece* right = find(chained_ ? "liftrightcurve-d1.dff" : "/rightcurve-d1.dff");
         const zr::CataloguePiece* liftUp = find("liftstraight-f1.dff");
         const zr::CataloguePiece* lift = find("lifthillUc-c1.dff");
         const zr::CataloguePiece* liftTop = find("lifthillUc-a1.dff");
@@ -105,6 +109,8 @@ struct LongCoaster {
         }
         editor->refreshCandidates();
     }
+
+    bool chained_;
 };
 
 // Built once per block set: Google Benchmark calls the function several
@@ -139,6 +145,44 @@ void BM_EditorClick(benchmark::State& state) {
     state.SetLabel(kSets[state.range(0)]);
 }
 BENCHMARK(BM_EditorClick)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PredictedRideAfterClick(benchmark::State& state) {
+    static std::unique_ptr<LongCoaster> built;
+    if (!built) built = std::make_unique<LongCoaster>(static_cast<int>(state.range(0)), true);
+    LongCoaster& track = *built;
+    if (!track.error.empty()) {
+        state.SkipWithError(track.error.c_str());
+        return;
+    }
+    zr::PredictedRide prediction(*track.level.scene, *track.coaster, track.catalogue->facts);
+    track.editor->predictWith(&prediction);
+    auto timed = [](auto&& work) {
+        const auto begin = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    };
+    const double fromStation = timed([&] { track.editor->prediction(); });
+    const zr::Prediction first = prediction.prediction();
+    std::vector<double> milliseconds;
+    int32_t steps = 0;
+    for (auto _ : state) {
+        track.editor->refreshBuildButtons();  // the click: its last block replaced
+        milliseconds.push_back(timed([&] { track.editor->prediction(); }));
+        steps = prediction.prediction().steps;
+    }
+    track.editor->predictWith(nullptr);
+    std::sort(milliseconds.begin(), milliseconds.end());
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["p90_ms"] = milliseconds[milliseconds.size() * 9 / 10];
+    state.counters["from_station_ms"] = fromStation;
+    state.counters["steps"] = steps;
+    state.counters["full_steps"] = first.steps;
+    state.counters["ride_s"] = first.stats.time;
+    state.counters["end_block"] = first.endBlock;
+    state.counters["blocks"] = track.coaster->blocks.count;
+    state.SetLabel(kSets[state.range(0)]);
+}
+BENCHMARK(BM_PredictedRideAfterClick)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
