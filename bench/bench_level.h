@@ -31,20 +31,9 @@ struct BenchLevel {
     }
 };
 
-class BenchRideHost : public RideHost {
+class BenchRideHost : public HeadlessRideHost {
 public:
-    BenchRideHost(engine::World* world, float frameSeconds) : world_(world), frameSeconds_(frameSeconds) {}
-    float rideFrameSeconds() const override { return frameSeconds_; }
-    bool ridingState() const override { return false; }
-    sound::SoundBank* rideSounds() override { return nullptr; }
-    engine::World* rideWorld() override { return world_; }
-    void allowLookAround(bool) override {}
-    void requestTitle() override {}
-    void testRunEnded(int32_t) override {}
-
-private:
-    engine::World* world_;
-    float frameSeconds_;
+    BenchRideHost(engine::World* world, float frameSeconds) : HeadlessRideHost(frameSeconds, world) {}
 };
 
 }  // namespace zr::bench

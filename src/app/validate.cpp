@@ -33,19 +33,11 @@ constexpr int kPlotHeight = 700;
 
 enum class Verdict { Passed, Failed, Invalid };
 
-class ValidationHost final : public RideHost, public EditorHost {
+class ValidationHost final : public HeadlessRideHost, public EditorHost {
 public:
-    float rideFrameSeconds() const override { return kFrameSeconds; }
-    bool ridingState() const override { return false; }
-    sound::SoundBank* rideSounds() override { return nullptr; }
-    engine::World* rideWorld() override { return world; }
-    void allowLookAround(bool) override {}
-    void requestTitle() override {}
-    void testRunEnded(int32_t) override {}
+    ValidationHost() : HeadlessRideHost(kFrameSeconds, nullptr) {}
     void consumeClick() override {}
     void candidatesChanged() override {}
-
-    engine::World* world = nullptr;
 };
 
 // One level as the building state sets it up, in the same order.
@@ -73,7 +65,7 @@ struct ValidationLevel {
         vehicle->makeFollowingCars(Car::carPath(folder, design), settings.carCount, catalogue->facts.carSpacing);
         prepareForBuilding(*catalogue);
         coaster = std::make_unique<Coaster>(scene, world.get());
-        host.world = world->engineWorld.get();
+        host.setWorld(world->engineWorld.get());
         ride = std::make_unique<Ride>(host, *coaster, *vehicle, catalogue->facts);
         editor = std::make_unique<TrackEditor>(host, *coaster, *catalogue, *ride, world->engineWorld.get(), set,
                                                nullptr, nullptr);

@@ -5,21 +5,11 @@
 
 namespace zr {
 
-// The ghost rides alone: no frames, no sounds, nothing to collide with.
-class PredictedRide::QuietHost final : public RideHost {
-public:
-    float rideFrameSeconds() const override { return 0.0f; }
-    bool ridingState() const override { return false; }
-    sound::SoundBank* rideSounds() override { return nullptr; }
-    engine::World* rideWorld() override { return nullptr; }
-    void allowLookAround(bool) override {}
-    void requestTitle() override {}
-    void testRunEnded(int32_t) override {}
-};
-
+// The ghost rides alone: no frames (it is stepped directly), nothing to
+// collide with.
 PredictedRide::PredictedRide(SceneContext& context, Coaster& coaster, const BlockSetFacts& facts)
     : coaster_(coaster),
-      host_(std::make_unique<QuietHost>()),
+      host_(std::make_unique<HeadlessRideHost>(0.0f, nullptr)),
       ghost_(std::make_unique<Car>(context, "")),
       ride_(std::make_unique<Ride>(*host_, coaster, *ghost_, facts)) {}
 

@@ -47,15 +47,13 @@ private:
         RideSnapshot entry;
     };
 
-    class QuietHost;
-
     // Rebuilds the ride path from the first block that differs from the
     // kept ones and returns its index; -1 when nothing changed.
     int32_t syncPath();
     void run(int32_t firstChanged);
 
     Coaster& coaster_;
-    std::unique_ptr<QuietHost> host_;
+    std::unique_ptr<HeadlessRideHost> host_;
     std::unique_ptr<Car> ghost_;
     std::unique_ptr<Ride> ride_;
     std::vector<KeptBlock> kept_;

@@ -139,6 +139,26 @@ public:
     virtual void testRunEnded(int32_t state) = 0;
 };
 
+// A ride with nothing of the game around it (the predicted ride, the
+// validator, tools): a fixed frame time, a world to collide with or none,
+// no sounds and no view.
+class HeadlessRideHost : public RideHost {
+public:
+    HeadlessRideHost(float frameSeconds, engine::World* world) : frameSeconds_(frameSeconds), world_(world) {}
+    float rideFrameSeconds() const override { return frameSeconds_; }
+    bool ridingState() const override { return false; }
+    sound::SoundBank* rideSounds() override { return nullptr; }
+    engine::World* rideWorld() override { return world_; }
+    void allowLookAround(bool) override {}
+    void requestTitle() override {}
+    void testRunEnded(int32_t) override {}
+    void setWorld(engine::World* world) { world_ = world; }
+
+private:
+    float frameSeconds_;
+    engine::World* world_;
+};
+
 class Ride {
 public:
     Ride(RideHost& host, Coaster& coaster, Car& train, const BlockSetFacts& facts);

@@ -20,18 +20,11 @@ namespace {
 const char* const kSets[] = {"timber", "inverter", "steel", "oakwood", "hyper"};
 const char* const kLevels[] = {"meadow", "canyon", "alpine", "harbour", "nightfall"};
 
-class LevelHost final : public RideHost, public EditorHost {
+class LevelHost final : public HeadlessRideHost, public EditorHost {
 public:
-    float rideFrameSeconds() const override { return kSimulationStep; }
-    bool ridingState() const override { return false; }
-    sound::SoundBank* rideSounds() override { return nullptr; }
-    engine::World* rideWorld() override { return world; }
-    void allowLookAround(bool) override {}
-    void requestTitle() override {}
-    void testRunEnded(int32_t) override {}
+    LevelHost() : HeadlessRideHost(kSimulationStep, nullptr) {}
     void consumeClick() override {}
     void candidatesChanged() override {}
-    engine::World* world = nullptr;
 };
 
 // A level of the generated data with its block set, as the building state
@@ -54,7 +47,7 @@ protected:
         prepareForBuilding(*catalogue_);
         train_ = std::make_unique<Car>(scene_, Car::leadCarPath(std::string("./data/blocksets/") + kSets[set], 1));
         coaster_ = std::make_unique<Coaster>(scene_, world_.get());
-        host_.world = world_->engineWorld.get();
+        host_.setWorld(world_->engineWorld.get());
         ride_ = std::make_unique<Ride>(host_, *coaster_, *train_, catalogue_->facts);
         prediction_ = std::make_unique<PredictedRide>(scene_, *coaster_, catalogue_->facts);
         editor_ = std::make_unique<TrackEditor>(host_, *coaster_, *catalogue_, *ride_, world_->engineWorld.get(), set,
