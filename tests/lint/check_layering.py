@@ -4,7 +4,8 @@
 Three rules, each reported as FILE:LINE: message:
   - third-party headers stay in the one subsystem that wraps them: SDL in
     src/platform/, Dear ImGui in its SDL part, FFmpeg in its video part (and
-    the content generator, which writes the video), OpenGL (epoxy), glTF
+    the content generator, which writes the video), Cairo in its chart
+    painter (and the generator, which draws with it), OpenGL (epoxy), glTF
     (tinygltf), Embree and libpng in src/engine/ (and in the tests of that
     subsystem);
   - an include of one of our own headers in src/ points down the layer
@@ -32,6 +33,7 @@ LAYERS = [
     ("zr_platform",           "platform/",                0),  # SDL
     ("zr_audio",              "platform/audio/",          1),  # OpenAL, libsndfile; platform's sound_library.h
     ("zr_video",              "platform/video/",          1),  # FFmpeg; platform's file_system.h
+    ("zr_plot",               "platform/plot/",           1),  # Cairo
     ("zr_engine",             "engine/",                  1),  # platform
     ("zr_camera",             "camera/",                  2),  # engine (game_camera, alpha_sorter)
     ("zr_ui",                 "ui/",                      2),  # engine, platform
@@ -55,6 +57,7 @@ CONFINED = [
     (r"imgui|backends/imgui_impl", "Dear ImGui", ("src/platform/sdl/",)),
     (r"libav(format|codec|util)/|libsw(scale|resample)/", "FFmpeg",
      ("src/platform/video/", "tools/assetgen/", "tests/assetgen/")),
+    (r"cairo", "Cairo", ("src/platform/plot/", "tools/assetgen/", "tests/assetgen/", "tests/platform/")),
 ]
 
 # The folders whose code the third-party rule covers.
