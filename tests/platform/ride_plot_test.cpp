@@ -90,17 +90,11 @@ Picture paint(const RidePlotData& data, int width = kWidth, int height = kHeight
     return {paintRidePlot(data, width, height), width, height};
 }
 
-// The fonts are let go after the suite, so the leak checker sees only our own memory.
-class RidePlot : public ::testing::Test {
-protected:
-    static void TearDownTestSuite() { releaseFontCaches(); }
-};
-
 const PlotRect& panelOf(const PlotLayout& layout, PlotPanel panel) {
     return layout.panels[size_t(panel)];
 }
 
-TEST_F(RidePlot, PaintsATranslucentPanelWithEachCurveInItsOwnPanel) {
+TEST(RidePlot, PaintsATranslucentPanelWithEachCurveInItsOwnPanel) {
     for (const bool withJerk : {false, true}) {
         SCOPED_TRACE(withJerk ? "with jerk" : "without jerk");
         const RidePlotData data = calmRide(10.0f, withJerk);
@@ -144,7 +138,7 @@ TEST_F(RidePlot, PaintsATranslucentPanelWithEachCurveInItsOwnPanel) {
     }
 }
 
-TEST_F(RidePlot, DrawsACurveRedOnlyWhereItLeavesTheComfortBand) {
+TEST(RidePlot, DrawsACurveRedOnlyWhereItLeavesTheComfortBand) {
     struct Case {
         const char* name;
         PlotPanel panel;
@@ -175,7 +169,7 @@ TEST_F(RidePlot, DrawsACurveRedOnlyWhereItLeavesTheComfortBand) {
     }
 }
 
-TEST_F(RidePlot, MarksVerticalGAboveFourOnlyWhenSustainedForOverASecond) {
+TEST(RidePlot, MarksVerticalGAboveFourOnlyWhenSustainedForOverASecond) {
     struct Case {
         const char* name;
         float seconds;      // s at 4.5 g, from 3 s
@@ -209,7 +203,7 @@ TEST_F(RidePlot, MarksVerticalGAboveFourOnlyWhenSustainedForOverASecond) {
     }
 }
 
-TEST_F(RidePlot, MarksEachMaximumWhereTheValuePeaked) {
+TEST(RidePlot, MarksEachMaximumWhereTheValuePeaked) {
     RidePlotData data = calmRide(10.0f, true);
     data.markMaxima = true;
     spike(data, data.verticalG, 6.0f, 3.2f);
@@ -242,7 +236,7 @@ TEST_F(RidePlot, MarksEachMaximumWhereTheValuePeaked) {
     EXPECT_EQ(plain.count(panelOf(layout, PlotPanel::VerticalG), kGold), 0);
 }
 
-TEST_F(RidePlot, BrokenInputNeverCrashesAndGivesAPictureOnlyOfAValidSize) {
+TEST(RidePlot, BrokenInputNeverCrashesAndGivesAPictureOnlyOfAValidSize) {
     struct Case {
         const char* name;
         std::function<void(RidePlotData&)> spoil;
@@ -316,7 +310,7 @@ TEST_F(RidePlot, BrokenInputNeverCrashesAndGivesAPictureOnlyOfAValidSize) {
     }
 }
 
-TEST_F(RidePlot, WritesAReadablePngOrSaysWhyNot) {
+TEST(RidePlot, WritesAReadablePngOrSaysWhyNot) {
     test::TempFolder folder;
     RidePlotData data = calmRide(10.0f, true);
     data.markMaxima = true;

@@ -862,6 +862,17 @@ void paintTimeAxis(cairo_t* cr, const Scene& scene) {
     }
 }
 
+// Cairo and fontconfig keep the chart's fonts for the rest of the run. They
+// are let go at exit, so the sanitizer runs of the tests see only real leaks:
+// safe there, as nothing else in the game uses either library and no paint
+// outlives the game's threads.
+struct FontCachesReleasedAtExit {
+    ~FontCachesReleasedAtExit() {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+
 // Paints the chart into `pixels`, width * height cleared Cairo ARGB32 words
 // (premultiplied, native-endian), through a surface that borrows them; false
 // if Cairo cannot use them.
@@ -870,6 +881,9 @@ bool paintPixels(const RidePlotData& data, int width, int height, uint8_t* pixel
     const SurfacePtr surface(
         cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, width * 4));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
+    // Built on the first paint, so it is destroyed before the leak checker
+    // looks (that check was registered at start-up, and exit runs in reverse).
+    static const FontCachesReleasedAtExit fontCaches;
     const ContextPtr context(cairo_create(surface.get()));
     cairo_t* cr = context.get();
     const Metrics metrics = metricsFor(width, height);
@@ -974,11 +988,6 @@ bool writeRidePlotPng(const RidePlotData& data, int width, int height, const std
         return false;
     }
     return true;
-}
-
-void releaseFontCaches() {
-    cairo_debug_reset_static_data();
-    FcFini();
 }
 
 }  // namespace zr::plot

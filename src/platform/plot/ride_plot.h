@@ -61,9 +61,4 @@ std::vector<uint8_t> paintRidePlot(const RidePlotData& data, int width, int heig
 // The same picture written as a PNG file; false with a reason on failure.
 bool writeRidePlotPng(const RidePlotData& data, int width, int height, const std::string& path, std::string* error);
 
-// Frees the fonts Cairo and fontconfig keep between paints, for leak checkers
-// at the end of a run (the tests, the game's exit); a later paint loads them
-// again. Never while another thread paints.
-void releaseFontCaches();
-
 }  // namespace zr::plot
