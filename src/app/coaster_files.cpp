@@ -35,6 +35,14 @@ std::string shortName(const std::string& path) {
 void Game::runFileRequests() {
     const std::string save = std::exchange(pendingSave_, {});
     const std::string load = std::exchange(pendingLoad_, {});
+    if (const std::optional<TrackSnapshot> restore = std::exchange(pendingRestore_, std::nullopt)) {
+        // Undo or redo across a load from another level: that level again,
+        // with its track.
+        const LevelTag& tag = restore->level;
+        rebuildLevel(tag.level, tag.blockSet, tag.carDesign);
+        if (TrackEditor* editor = trackEditor()) editor->restore(*restore);
+        settleAfterLoad();
+    }
     auto debug = [this](const std::string& line) {
         if (app.platform) app.platform->debugPrinter()(line.c_str());
     };
@@ -120,8 +128,9 @@ bool Game::readCoaster(const std::string& path, std::string* error) {
         editor->loadFile(*file);
     } else {
         // 3. Another level: the player's track is kept to be put back
-        // should the file's pieces not be in the new block set.
-        const CoasterFile kept = editor->fileContents();
+        // should the file's pieces not be in the new block set, and to go
+        // back to with undo.
+        const TrackSnapshot kept = editor->snapshot();
         const int32_t oldLevel = choice.currentLevel;
         const int32_t oldBlockSet = choice.currentBlockSet;
         const int32_t oldCar = choice.carDesign;
@@ -130,12 +139,19 @@ bool Game::readCoaster(const std::string& path, std::string* error) {
         const std::string unknown = rebuilt ? rebuilt->unknownPiece(*file) : std::string();
         if (!rebuilt || !unknown.empty()) {
             rebuildLevel(oldLevel, oldBlockSet, oldCar);
-            if (trackEditor()) trackEditor()->loadFile(kept, true);
+            if (trackEditor()) trackEditor()->restore(kept);
             settleAfterLoad();
             *error = rebuilt ? "the block set has no piece \"" + unknown + "\"" : "the level could not be set up";
             return false;
         }
+        const uint64_t recorded = trackHistory.changesRecorded();
         rebuilt->loadFile(*file);
+        // The load's change starts from the player's track in the old level.
+        if (trackHistory.changesRecorded() != recorded) {
+            trackHistory.amendLastChange(kept);
+        } else {
+            trackHistory.recordChange(kept);
+        }
     }
     settleAfterLoad();
     return true;

@@ -282,8 +282,10 @@ void Game::switchGameStates(int32_t from, int32_t to) {
     // Leaving a level tears it down first, also when the next state is a
     // level again (4 -> 4 after a load, 4 -> 5, 5 -> 5).
     if ((from == kStateBuilding || from == kStateRiding) && level) tearDownLevel();
-    // The new state is stored before the set-up, which chooses by it.
+    // The new state is stored before the set-up, which chooses by it; a
+    // new visit of a level starts a new undo history.
     state = to;
+    trackHistory.clear();
     if (enteringLevel)
         setUpLevel(choice.levelPath().c_str());
     else if (to == kStateTitle && from != kStateLoading)

@@ -30,6 +30,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,7 @@ public:
 
     // EditorHost
     void consumeClick() override { input.leftButton = kButtonUp; }
+    void restoreInAnotherLevel(const TrackSnapshot& snapshot) override { pendingRestore_ = snapshot; }
     void candidatesChanged() override {
         if (editorPanels) editorPanels->candidatesChanged();
     }
@@ -251,6 +253,9 @@ public:
     std::unique_ptr<TitleScreen> title;
     std::unique_ptr<sound::SoundBank> sound;
     int32_t musicOn = 0;
+    // The track's undo history for one visit of the building state: a load
+    // from another level keeps it.
+    UndoHistory trackHistory;
     // Every run's steps, for the charts and the telemetry files.
     RideTelemetry telemetry;
     // Levels set up since start (the world and block set loaded each time).
@@ -270,6 +275,7 @@ private:
 
     std::string pendingSave_;
     std::string pendingLoad_;
+    std::optional<TrackSnapshot> pendingRestore_;
 
     // The numbered steps of the level set-up (level_setup.cpp).
     void loadCars();

@@ -75,6 +75,8 @@ void Game::setUpBuilding() {
         std::make_unique<TrackEditor>(*this, *level->coaster, catalogue, *level->ride, level->world->engineWorld.get(),
                                       choice.currentBlockSet, camera.get(), cameraController.get());
     level->editor->predictWith(level->prediction.get());
+    level->editor->shareHistory(&trackHistory);
+    level->editor->setLevel({choice.currentLevel, choice.currentBlockSet, choice.carDesign});
     if (CataloguePiece* station = catalogue.findPieceContaining("station")) {
         level->editor->appendBlock(*station, true);
     }

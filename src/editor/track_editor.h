@@ -44,6 +44,10 @@ public:
     virtual ~EditorHost() = default;
     // The click that caused a change is used up, so it acts once.
     virtual void consumeClick() = 0;
+    // Undo or redo goes to a track of another level: the host sets that
+    // level up and restores the track there (later, outside this editor,
+    // which the new level replaces).
+    virtual void restoreInAnotherLevel(const TrackSnapshot& /*snapshot*/) {}
     // The candidate array was rebuilt (the features panel follows it).
     virtual void candidatesChanged() = 0;
 };
@@ -92,9 +96,14 @@ public:
     // when there is nothing to go to or a test run is running.
     bool undo();
     bool redo();
-    bool canUndo() const { return history_.canUndo() && !testRunInProgress(); }
-    bool canRedo() const { return history_.canRedo() && !testRunInProgress(); }
-    const UndoHistory& history() const { return history_; }
+    bool canUndo() const { return history_->canUndo() && !testRunInProgress(); }
+    bool canRedo() const { return history_->canRedo() && !testRunInProgress(); }
+    const UndoHistory& history() const { return *history_; }
+    // A history shared by the editors of one visit of the building state
+    // (a load from another level sets up a new level and editor), and the
+    // level this editor's tracks are tagged with.
+    void shareHistory(UndoHistory* history) { history_ = history ? history : &ownHistory_; }
+    void setLevel(const LevelTag& level) { level_ = level; }
     // The ghost run the panel shows (none: no prediction).
     void predictWith(PredictedRide* prediction) { prediction_ = prediction; }
     // Brought up to the track as it stands; none during a test run (the
@@ -104,6 +113,8 @@ public:
     // have in common stay).
     TrackSnapshot snapshot() const;
     void restore(const TrackSnapshot& snapshot);
+    // Restores a track of this level, or has the host go to its level.
+    void goTo(const TrackSnapshot& snapshot);
     // Appends the candidate of a feature's family (the features panel's
     // pictures name one member; the fit test chose another).
     void appendFeature(const CataloguePiece& feature);
@@ -181,7 +192,9 @@ private:
     int32_t blockSet_;
     GameCamera* camera_;
     CameraController* controller_;
-    UndoHistory history_;
+    UndoHistory ownHistory_;
+    UndoHistory* history_ = &ownHistory_;
+    LevelTag level_;
     PredictedRide* prediction_ = nullptr;
     int32_t changeDepth_ = 0;
     bool stationPlaced_ = false;

@@ -22,11 +22,12 @@ TrackEditor::Change::Change(TrackEditor& editor) : editor_(editor), outermost_(e
 
 TrackEditor::Change::~Change() {
     --editor_.changeDepth_;
-    if (outermost_ && !editor_.snapshot().sameTrack(before_)) editor_.history_.recordChange(std::move(before_));
+    if (outermost_ && !editor_.snapshot().sameTrack(before_)) editor_.history_->recordChange(std::move(before_));
 }
 
 TrackSnapshot TrackEditor::snapshot() const {
     TrackSnapshot s;
+    s.level = level_;
     s.trackState = coaster_.trackState;
     s.stationPlaced = stationPlaced_;
     s.committed = ride_.record().committed;
@@ -87,19 +88,27 @@ const Prediction* TrackEditor::prediction() {
     return &prediction_->update();
 }
 
+void TrackEditor::goTo(const TrackSnapshot& target) {
+    if (target.level == level_) {
+        restore(target);
+    } else {
+        host_.restoreInAnotherLevel(target);  // this editor may be gone after it
+    }
+}
+
 bool TrackEditor::undo() {
     if (testRunInProgress()) return false;
-    std::optional<TrackSnapshot> back = history_.undo(snapshot());
+    std::optional<TrackSnapshot> back = history_->undo(snapshot());
     if (!back) return false;
-    restore(*back);
+    goTo(*back);
     return true;
 }
 
 bool TrackEditor::redo() {
     if (testRunInProgress()) return false;
-    std::optional<TrackSnapshot> forward = history_.redo(snapshot());
+    std::optional<TrackSnapshot> forward = history_->redo(snapshot());
     if (!forward) return false;
-    restore(*forward);
+    goTo(*forward);
     return true;
 }
 

@@ -6,7 +6,7 @@
 namespace zr {
 
 bool TrackSnapshot::sameTrack(const TrackSnapshot& other) const {
-    if (trackState != other.trackState || stationPlaced != other.stationPlaced ||
+    if (!(level == other.level) || trackState != other.trackState || stationPlaced != other.stationPlaced ||
         blocks.size() != other.blocks.size()) {
         return false;
     }
@@ -26,6 +26,15 @@ void UndoHistory::push(std::deque<TrackSnapshot>& list, TrackSnapshot snapshot) 
 void UndoHistory::recordChange(TrackSnapshot before) {
     push(undo_, std::move(before));
     redo_.clear();
+    ++changesRecorded_;
+}
+
+void UndoHistory::amendLastChange(TrackSnapshot before) {
+    if (undo_.empty()) {
+        recordChange(std::move(before));
+    } else {
+        undo_.back() = std::move(before);
+    }
 }
 
 std::optional<TrackSnapshot> UndoHistory::undo(TrackSnapshot present) {

@@ -9,13 +9,24 @@
 #include "track/coaster_file.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <vector>
 
 namespace zr {
 
+// Which level a track was built in: its level, block set and car design
+// (-1 where the editor has no level of the game around it).
+struct LevelTag {
+    int32_t level = -1;
+    int32_t blockSet = -1;
+    int32_t carDesign = -1;
+    bool operator==(const LevelTag&) const = default;
+};
+
 struct TrackSnapshot {
+    LevelTag level;
     std::vector<CoasterFileBlock> blocks;  // the station first
     int32_t trackState = kTrackBuilding;
     bool stationPlaced = false;  // the station was moved to a stored place (a loaded file's)
@@ -31,6 +42,11 @@ public:
 
     // A change was made; before is the track as it was.
     void recordChange(TrackSnapshot before);
+    // The change just recorded started from this state instead (a load
+    // that set up another level first).
+    void amendLastChange(TrackSnapshot before);
+    // Changes recorded so far (the bounded lists may have let old ones go).
+    uint64_t changesRecorded() const { return changesRecorded_; }
     // The state to go back to (present kept for redo), or none.
     std::optional<TrackSnapshot> undo(TrackSnapshot present);
     std::optional<TrackSnapshot> redo(TrackSnapshot present);
@@ -46,6 +62,7 @@ private:
 
     std::deque<TrackSnapshot> undo_;  // the newest last
     std::deque<TrackSnapshot> redo_;
+    uint64_t changesRecorded_ = 0;
 };
 
 }  // namespace zr

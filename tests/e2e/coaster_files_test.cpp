@@ -169,8 +169,12 @@ TEST_F(BrowserPlay, DamagedFilesAndMissingPiecesLeaveTheTrackAndAnotherLevelCome
     }
     script +=
         std::string(kOpenLoad) + "select 4\nwait 0.1\nbutton load 6\nwait 0.2\nbutton dialogue 1\nwait 1\nprint\n";
+    // Undo takes the load back to the first level and its track; redo
+    // loads the other level again.
+    script +=
+        "keydown lctrl\nkey z\nkeyup lctrl\nwait 0.5\nprint\nkeydown lctrl\nkey y\nkeyup lctrl\nwait 0.5\nprint\n";
     const auto prints = runPrints(script);
-    ASSERT_EQ(prints.size(), 8u);
+    ASSERT_EQ(prints.size(), 10u);
     const json& before = prints[0];
     EXPECT_EQ(rowNames(prints[1]),
               (std::vector<std::string>{"Bad huge", "Bad nan", "Bad world", "Other", "Other piece", "Truncated"}));
@@ -197,6 +201,16 @@ TEST_F(BrowserPlay, DamagedFilesAndMissingPiecesLeaveTheTrackAndAnotherLevelCome
     expectSameTrack(loaded, saved[0]);
     EXPECT_EQ(loaded["notice"], "Loaded \"Other\"");
     EXPECT_EQ(loaded["levelSetUps"].get<int>(), prints[6]["levelSetUps"].get<int>() + 1) << "its level was set up once";
+    EXPECT_EQ(loaded["history"]["undo"], 4) << "three clicks and the load; the refused loads changed nothing";
+    const json& undone = prints[8];
+    EXPECT_EQ(undone["level"], before["level"]);
+    EXPECT_EQ(undone["blockSet"], before["blockSet"]);
+    expectSameTrack(undone, before);
+    EXPECT_EQ(undone["history"]["redo"], 1);
+    const json& redone = prints[9];
+    EXPECT_EQ(redone["level"], saved[0]["level"]);
+    expectSameTrack(redone, saved[0]);
+    EXPECT_EQ(redone["history"]["undo"], 4);
 }
 
 }  // namespace
