@@ -7,6 +7,7 @@
 #include "game_run.h"
 #include "platform/headless/headless_platform.h"
 #include "ride/predicted_ride.h"
+#include "ride/ride_telemetry.h"
 #include "track/catalogue.h"
 #include "track/coaster.h"
 #include "world/world.h"
@@ -264,6 +265,69 @@ TEST_P(BuildingAids, UndoAndRedoRoundTripEveryKindOfChange) {
 
 INSTANTIATE_TEST_SUITE_P(Sets, BuildingAids, ::testing::Values(0, 2),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(kSets[info.param]); });
+
+// The measured forces of every level's own ride, lap by lap: higher than
+// the ride's rules on the vertical, as a rider feels them, and within what
+// a real ride puts riders through.
+class ExperienceForces : public test::GameRun {};
+
+TEST_F(ExperienceForces, MeasuredForcesOfTheLevelsRidesAreWhatARiderFeels) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(fileOf(""));
+    HeadlessPlatform platform(false);
+    engine::Engine engine;
+    engine.initialise(1 << 22);
+    engine.open(platform);
+    ASSERT_TRUE(engine.startWith(engine::createNullRenderer()));
+    SceneContext scene = test::engineOnlyScene(engine);
+    for (int set = 0; set < 5; ++set) {
+        const std::string level = kLevels[set];
+        const std::string folder = std::string("./data/blocksets/") + kSets[set];
+        World world(scene, platform, nullptr, "./data/levels/" + level + "/experience.bsp");
+        const BlockSetFacts facts = loadBlockSetFacts(folder, set);
+        CataloguePiece lap(scene, folder + "/features/experience1.dff", false, nullptr);
+        ASSERT_TRUE(lap.valid()) << kSets[set];
+        Car train(scene, "");
+        Coaster coaster(scene, &world);
+        coaster.appendBlock(lap);
+        class RidingHost final : public RideHost {
+        public:
+            float rideFrameSeconds() const override { return kSimulationStep; }
+            bool ridingState() const override { return true; }
+            sound::SoundBank* rideSounds() override { return nullptr; }
+            engine::World* rideWorld() override { return nullptr; }
+            void allowLookAround(bool) override {}
+            void requestTitle() override {}
+            void testRunEnded(int32_t) override {}
+        } riding;
+        Ride ride(riding, coaster, train, facts);
+        RideTelemetry telemetry;
+        ride.observe(&telemetry);
+        ride.startRide(kRideExperience);
+        ride.record().countdown = kExperienceCountdown;
+        for (int i = 0; i < 90000 && ride.state() != kRideExperienceDone; ++i) ride.update();
+        ASSERT_EQ(ride.state(), kRideExperienceDone) << kSets[set];
+        const TelemetryPeaks peaks = telemetry.peaks();
+        const auto& samples = telemetry.samples();
+        const float most = samples[static_cast<size_t>(peaks.mostVertical)].verticalG;
+        const float least = samples[static_cast<size_t>(peaks.leastVertical)].verticalG;
+        const float side = std::abs(samples[static_cast<size_t>(peaks.mostLateral)].lateralG);
+        const RideStats& rules = ride.record().committed;
+        std::cout << "[experience] " << kSets[set] << ": measured +" << most << " / " << least << " g vertical, "
+                  << side << " g lateral; rules +" << rules.positiveVerticalG << " / " << rules.negativeVerticalG
+                  << " g, " << rules.lateralG << " g\n";
+        EXPECT_GT(most, rules.positiveVerticalG) << kSets[set];
+        EXPECT_LT(least, rules.negativeVerticalG) << kSets[set];
+        EXPECT_LT(most, 7.0f) << kSets[set];
+        EXPECT_GT(least, -3.0f) << kSets[set];
+        EXPECT_LT(side, 4.0f) << kSets[set];
+        ride.observe(nullptr);
+    }
+    engine.stop();
+    engine.close();
+    engine.terminate();
+    std::filesystem::current_path(previous);
+}
 
 }  // namespace
 }  // namespace zr
