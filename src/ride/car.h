@@ -16,7 +16,26 @@ namespace zr {
 
 constexpr float kNoAngle = 3.4028235e38f;  // "no previous value yet"
 
-class Car : public SceneObject {
+// Where a car is on the ride path and how it moves: the ride fields the
+// physics steps (a run's snapshot keeps them whole).
+struct TrainMotion {
+    glm::vec3 ridePosition{0.0f};
+    int32_t segment = 0;
+    float fraction = 0.0f;
+    float pitch = 0.0f;
+    float travelHeading = 0.0f;
+    float previousPitch = kNoAngle;
+    float previousHeading = kNoAngle;
+    float accumulator = 0.0f;
+    int32_t startIndex = 0;
+    int32_t chainBegin = 0;
+    int32_t chainEnd = 0;
+    int32_t lapIndex = 0;
+    glm::mat4 transform{1.0f};  // the car's placement on the path
+    const TrackBlock* currentBlock = nullptr;
+};
+
+class Car : public SceneObject, public TrainMotion {
 public:
     Car(SceneContext& context, const std::string& modelPath);
     ~Car() override;
@@ -33,25 +52,11 @@ public:
 
     std::array<glm::vec3, 4> seats{};  // index = seat number mod 4
     std::vector<std::unique_ptr<Car>> following;
-    const TrackBlock* currentBlock = nullptr;
     std::function<void()> stopSounds;  // set by the ride
 
-    // Ride fields.
+    // The ride path it runs on, and the distance to the car in front.
     const std::vector<PathFrame>* path = nullptr;
-    glm::vec3 ridePosition{0.0f};
-    int32_t segment = 0;
-    float fraction = 0.0f;
-    float pitch = 0.0f;
-    float travelHeading = 0.0f;
-    float previousPitch = kNoAngle;
-    float previousHeading = kNoAngle;
-    float accumulator = 0.0f;
     float spacing = 2.5f;
-    int32_t startIndex = 0;
-    int32_t chainBegin = 0;
-    int32_t chainEnd = 0;
-    int32_t lapIndex = 0;
-    glm::mat4 transform{1.0f};  // the car's placement on the path
 };
 
 }  // namespace zr

@@ -295,9 +295,7 @@ RideSnapshot Ride::snapshot() const {
     s.record = record_;
     s.hilltop = hilltop_;
     s.previousForward = previousForward_;
-    s.train = {car.ridePosition,  car.segment,         car.fraction,    car.pitch,       car.travelHeading,
-               car.previousPitch, car.previousHeading, car.accumulator, car.startIndex,  car.chainBegin,
-               car.chainEnd,      car.lapIndex,        car.transform,   car.currentBlock};
+    s.train = car;
     return s;
 }
 
@@ -306,21 +304,7 @@ void Ride::restore(const RideSnapshot& s) {
     record_ = s.record;
     hilltop_ = s.hilltop;
     previousForward_ = s.previousForward;
-    const TrainMotion& m = s.train;
-    car.ridePosition = m.ridePosition;
-    car.segment = m.segment;
-    car.fraction = m.fraction;
-    car.pitch = m.pitch;
-    car.travelHeading = m.travelHeading;
-    car.previousPitch = m.previousPitch;
-    car.previousHeading = m.previousHeading;
-    car.accumulator = m.accumulator;
-    car.startIndex = m.startIndex;
-    car.chainBegin = m.chainBegin;
-    car.chainEnd = m.chainEnd;
-    car.lapIndex = m.lapIndex;
-    car.transform = m.transform;
-    car.currentBlock = m.currentBlock;
+    static_cast<TrainMotion&>(car) = s.train;
     // The walk starts again from the oldest block: the blocks it knew may
     // have gone.
     walkBlock_ = nullptr;

@@ -97,24 +97,6 @@ public:
     virtual void rideStepped(const RideStep& step) = 0;
 };
 
-// Where the lead car is and how it moves: the Car's ride fields.
-struct TrainMotion {
-    glm::vec3 ridePosition{0.0f};
-    int32_t segment = 0;
-    float fraction = 0.0f;
-    float pitch = 0.0f;
-    float travelHeading = 0.0f;
-    float previousPitch = kNoAngle;
-    float previousHeading = kNoAngle;
-    float accumulator = 0.0f;
-    int32_t startIndex = 0;
-    int32_t chainBegin = 0;
-    int32_t chainEnd = 0;
-    int32_t lapIndex = 0;
-    glm::mat4 transform{1.0f};
-    const TrackBlock* currentBlock = nullptr;
-};
-
 // Everything the next simulation step of a run depends on: going back to
 // one gives the run exactly as it went from there.
 struct RideSnapshot {
