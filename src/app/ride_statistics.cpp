@@ -20,20 +20,6 @@ namespace {
 constexpr float kFrameSeconds = 0.01f;  // s
 constexpr float kLongestRide = 900.0f;  // s of ride time before giving up
 
-class QuietRideHost final : public RideHost {
-public:
-    float rideFrameSeconds() const override { return frameSeconds; }
-    bool ridingState() const override { return true; }
-    sound::SoundBank* rideSounds() override { return nullptr; }
-    engine::World* rideWorld() override { return nullptr; }
-    void allowLookAround(bool) override {}
-    void requestTitle() override {}
-    void testRunEnded(int32_t) override {}
-
-    // None while the ride starts, as in the game's level set-up.
-    float frameSeconds = 0.0f;
-};
-
 void printStatistic(std::ostream& out, const char* keyword, float value) {
     char line[64];
     std::snprintf(line, sizeof line, "%s %.2f\n", keyword, static_cast<double>(value));
@@ -76,11 +62,13 @@ int rideStatistics(int blockSet, std::ostream& out, std::ostream& err) {
             Car train(scene, "");
             Coaster coaster(scene, &world);
             coaster.appendBlock(coasterPiece);
-            QuietRideHost host;
+            // No frame time while the ride starts, as in the game's level
+            // set-up; the riding state's rules.
+            HeadlessRideHost host(0.0f, nullptr, true);
             Ride ride(host, coaster, train, facts);
             ride.startRide(kRideExperience);
             ride.record().countdown = kExperienceCountdown;
-            host.frameSeconds = kFrameSeconds;
+            host.setFrameSeconds(kFrameSeconds);
             const int frames = static_cast<int>(kLongestRide / kFrameSeconds);
             for (int i = 0; i < frames && ride.state() != kRideExperienceDone; ++i) ride.update();
             if (ride.state() != kRideExperienceDone || ride.record().outcome != RideOutcome::Lap) {

@@ -123,22 +123,25 @@ public:
 
 // A ride with nothing of the game around it (the predicted ride, the
 // validator, tools): a fixed frame time, a world to collide with or none,
-// no sounds and no view.
+// no sounds and no view; riding is the riding state's experience ride.
 class HeadlessRideHost : public RideHost {
 public:
-    HeadlessRideHost(float frameSeconds, engine::World* world) : frameSeconds_(frameSeconds), world_(world) {}
+    HeadlessRideHost(float frameSeconds, engine::World* world, bool riding = false)
+        : frameSeconds_(frameSeconds), world_(world), riding_(riding) {}
     float rideFrameSeconds() const override { return frameSeconds_; }
-    bool ridingState() const override { return false; }
+    bool ridingState() const override { return riding_; }
     sound::SoundBank* rideSounds() override { return nullptr; }
     engine::World* rideWorld() override { return world_; }
     void allowLookAround(bool) override {}
     void requestTitle() override {}
     void testRunEnded(int32_t) override {}
     void setWorld(engine::World* world) { world_ = world; }
+    void setFrameSeconds(float seconds) { frameSeconds_ = seconds; }
 
 private:
     float frameSeconds_;
     engine::World* world_;
+    bool riding_;
 };
 
 class Ride {

@@ -284,22 +284,14 @@ TEST_F(ExperienceForces, MeasuredForcesOfTheLevelsRidesAreWhatARiderFeels) {
         const std::string level = kLevels[set];
         const std::string folder = std::string("./data/blocksets/") + kSets[set];
         World world(scene, platform, nullptr, "./data/levels/" + level + "/experience.bsp");
+        world.loadObjects();  // its start marker is among them, as in the riding state
         const BlockSetFacts facts = loadBlockSetFacts(folder, set);
         CataloguePiece lap(scene, folder + "/features/experience1.dff", false, nullptr);
         ASSERT_TRUE(lap.valid()) << kSets[set];
         Car train(scene, "");
         Coaster coaster(scene, &world);
         coaster.appendBlock(lap);
-        class RidingHost final : public RideHost {
-        public:
-            float rideFrameSeconds() const override { return kSimulationStep; }
-            bool ridingState() const override { return true; }
-            sound::SoundBank* rideSounds() override { return nullptr; }
-            engine::World* rideWorld() override { return nullptr; }
-            void allowLookAround(bool) override {}
-            void requestTitle() override {}
-            void testRunEnded(int32_t) override {}
-        } riding;
+        HeadlessRideHost riding(kSimulationStep, nullptr, true);
         Ride ride(riding, coaster, train, facts);
         RideTelemetry telemetry;
         ride.observe(&telemetry);
