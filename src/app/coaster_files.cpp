@@ -17,12 +17,6 @@ namespace {
 // The thumbnail's clear colour.
 constexpr engine::Colour kThumbnailBackground{104, 104, 188, 255};
 
-int32_t indexOf(const std::vector<std::string>& names, const std::optional<std::string>& name, int32_t current) {
-    if (!name) return current;
-    const auto it = std::find(names.begin(), names.end(), *name);
-    return it == names.end() ? current : static_cast<int32_t>(it - names.begin());
-}
-
 std::string shortName(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -104,19 +98,13 @@ bool Game::readCoaster(const std::string& path, std::string* error) {
     // 1. The whole file, read and checked.
     const std::optional<std::string> bytes = fs::readRegularFile(path, kMaxCoasterFileBytes, error);
     if (!bytes) return false;
-    CoasterFileRules rules;
-    rules.worlds = choice.levelNames;
-    rules.blockSets = choice.blockSetNames;
-    rules.currentBlockSet = choice.blockSetFolder();
-    rules.carDesignExists = [](const std::string& blockSet, int32_t design) {
-        return fs::fileExists(Car::leadCarPath(blockSet, design));
-    };
+    const CoasterFileRules rules = coasterFileRules(choice.levelNames, choice.blockSetNames, choice.blockSetFolder());
     const std::optional<CoasterFile> file = readCoasterFile(*bytes, rules, error);
     if (!file) return false;
     // 2. On this level, a file naming a piece the block set lacks changes
     // nothing.
-    const int32_t level = indexOf(choice.levelNames, file->world, choice.currentLevel);
-    const int32_t blockSet = indexOf(choice.blockSetNames, file->blockSet, choice.currentBlockSet);
+    const int32_t level = indexOfName(choice.levelNames, file->world, choice.currentLevel);
+    const int32_t blockSet = indexOfName(choice.blockSetNames, file->blockSet, choice.currentBlockSet);
     const int32_t car = file->carDesign.value_or(choice.carDesign);
     const bool sameLevel =
         level == choice.currentLevel && blockSet == choice.currentBlockSet && car == choice.carDesign;

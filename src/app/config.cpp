@@ -2,6 +2,9 @@
 // expectations (the LOD factor is a float constant widened to double).
 #include "app/config.h"
 
+#include "platform/file_system.h"
+#include "ride/car.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -76,6 +79,24 @@ GameSettings readGameSettings(const Profile& profile) {
     }
     settings.textureHigh = profile.getInt("Application Data", "TextureHigh", 0);
     return settings;
+}
+
+int32_t indexOfName(const std::vector<std::string>& names, const std::optional<std::string>& name, int32_t fallback) {
+    if (!name) return fallback;
+    const auto it = std::find(names.begin(), names.end(), *name);
+    return it == names.end() ? fallback : static_cast<int32_t>(it - names.begin());
+}
+
+CoasterFileRules coasterFileRules(const std::vector<std::string>& levels, const std::vector<std::string>& blockSets,
+                                  const std::string& currentBlockSet) {
+    CoasterFileRules rules;
+    rules.worlds = levels;
+    rules.blockSets = blockSets;
+    rules.currentBlockSet = currentBlockSet;
+    rules.carDesignExists = [](const std::string& blockSet, int32_t design) {
+        return fs::fileExists(Car::leadCarPath(blockSet, design));
+    };
+    return rules;
 }
 
 }  // namespace zr

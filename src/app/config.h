@@ -4,9 +4,11 @@
 #pragma once
 
 #include "platform/profile.h"
+#include "track/coaster_file.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,15 @@ std::vector<std::string> readNumberedList(const Profile& profile, const char* se
 int8_t lastEntryContaining(const std::vector<std::string>& entries, const std::string& needle);
 // The Level value cut at its last '/'; a value without one is used whole.
 std::string cutAtLastSlash(const std::string& value);
+
+// The place of a name in a list; fallback when none is given or it is not
+// there.
+int32_t indexOfName(const std::vector<std::string>& names, const std::optional<std::string>& name, int32_t fallback);
+// What a coaster file may name: the settings' levels and block sets (the
+// current one for a file that names none) and the car designs whose lead
+// car exists.
+CoasterFileRules coasterFileRules(const std::vector<std::string>& levels, const std::vector<std::string>& blockSets,
+                                  const std::string& currentBlockSet);
 
 // Whole part of (LOD + 50) * 0.01 in single precision: the multiplier of
 // the configured distances.

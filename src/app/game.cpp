@@ -185,27 +185,21 @@ constexpr int kTelemetryPlotHeight = 700;
 void Game::drawRideChart() {
     if (!rideChart || !ride()) return;
     const int32_t now = rideState();
-    const bool ended = now == kRidePassed || now == kRideTooSlow || now == kRideCollision || now == kRideEndOfTrack ||
-                       now == kRideExperienceDone;
+    const bool ended = testRunOutcomeName(now) || now == kRideExperienceDone;
     const bool running = now == kRideTest || now == kRideExperience;
     if (running || (ended && !telemetry.samples().empty())) rideChart->draw(telemetry, ended, frameSeconds);
 }
 
-std::string Game::writeTelemetry() {
-    const int32_t now = rideState();
-    if (state != kStateBuilding || telemetry.samples().empty() ||
-        (now != kRidePassed && now != kRideTooSlow && now != kRideCollision && now != kRideEndOfTrack)) {
-        return {};
-    }
+void Game::writeTelemetry() {
+    const char* outcome = testRunOutcomeName(rideState());
+    if (state != kStateBuilding || telemetry.samples().empty() || !outcome) return;
     // Beside the coaster file last saved or loaded, else in the maps folder.
     std::string base = lastCoasterPath.empty() ? std::string(kMapsFolder) + "/unsaved" : lastCoasterPath;
     if (base.ends_with(".txt")) base.resize(base.size() - 4);
     const std::string csvPath = base + "-telemetry.csv";
     const std::string plotPath = base + "-telemetry.png";
     std::string error;
-    const char* words[] = {"lap complete", "too slow", "collision", "ran off the open end"};
-    const int word = now == kRidePassed ? 0 : now == kRideTooSlow ? 1 : now == kRideCollision ? 2 : 3;
-    const plot::RidePlotData data = wholeRunPlot(telemetry, "Test run: " + std::string(words[word]), true);
+    const plot::RidePlotData data = wholeRunPlot(telemetry, std::string("Test run: ") + outcome, true);
     const bool written = fs::replaceFiles({{csvPath, telemetry.csv()}}, &error) &&
                          plot::writeRidePlotPng(data, kTelemetryPlotWidth, kTelemetryPlotHeight, plotPath, &error);
     const std::string line =
@@ -214,7 +208,6 @@ std::string Game::writeTelemetry() {
     if (editorPanels) {
         editorPanels->showNotice(written ? "Telemetry saved beside the coaster" : "Telemetry not saved: " + error);
     }
-    return written ? csvPath : std::string();
 }
 
 void Game::quitToTitle() {

@@ -215,8 +215,8 @@ public:
     // the whole run once it has ended.
     void drawRideChart();
     // After a test run: the run's telemetry and its chart beside the coaster
-    // file; the CSV's path, or "" when nothing was written.
-    std::string writeTelemetry();
+    // file (the notice says where it went or why not).
+    void writeTelemetry();
     engine::Colour backgroundColour() const;
     void replaceScreenImage(const char* path);
     // The editor is busy while one of its boxes is showing.

@@ -5,7 +5,7 @@
 #include "app/ride_statistics.h"
 
 #include "app/config.h"
-#include "platform/headless/headless_platform.h"
+#include "app/headless_scene.h"
 #include "ride/ride.h"
 #include "track/catalogue.h"
 #include "world/scene_context.h"
@@ -36,14 +36,13 @@ int rideStatistics(int blockSet, std::ostream& out, std::ostream& err) {
         return 1;
     }
     const std::string folder = settings.blockSetNames[static_cast<size_t>(blockSet)];
-    HeadlessPlatform platform(false);
-    engine::Engine engine;
-    if (!engine.initialise(1 << 22) || !engine.open(platform) || !engine.startWith(engine::createNullRenderer())) {
+    HeadlessScene headless;
+    if (!headless.started()) {
         err << "zephyrail: the scene engine did not start\n";
         return 1;
     }
-    SceneContext scene(&engine, ui::UiContext(&engine, 1.0f, 1.0f, nullptr, nullptr), nullptr, nullptr,
-                       DetailDistances{}, nullptr, TestRunCarPosition{});
+    SceneContext& scene = headless.scene();
+    Platform& platform = headless.platform();
     int result = 1;
     {
         const BlockSetFacts facts = loadBlockSetFacts(folder, blockSet);
@@ -85,9 +84,6 @@ int rideStatistics(int blockSet, std::ostream& out, std::ostream& err) {
             }
         }
     }
-    engine.stop();
-    engine.close();
-    engine.terminate();
     return result;
 }
 

@@ -242,14 +242,8 @@ void levelJson(const Game& game, Json& json) {
                             {"speed", record.speed},
                             {"segment", ride->train().segment},
                             {"path", game.coaster() ? game.coaster()->ridePath.size() : 0}};
-        static constexpr std::pair<int32_t, const char*> kOutcomes[] = {{kRidePassed, "passed"},
-                                                                        {kRideTooSlow, "too slow"},
-                                                                        {kRideCollision, "collided"},
-                                                                        {kRideEndOfTrack, "ran off"}};
-        json["outcome"] = nullptr;
-        for (const auto& [state, word] : kOutcomes) {
-            if (record.state == state) json["outcome"] = word;
-        }
+        const char* outcome = testRunOutcomeName(record.state);
+        json["outcome"] = outcome ? Json(outcome) : Json(nullptr);
         json["live"] = statistics(record.live);
         json["committed"] = statistics(record.committed);
     }

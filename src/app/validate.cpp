@@ -5,10 +5,10 @@
 #include "app/validate.h"
 
 #include "app/config.h"
+#include "app/headless_scene.h"
 #include "app/ride_chart.h"
 #include "editor/track_editor.h"
 #include "platform/file_system.h"
-#include "platform/headless/headless_platform.h"
 #include "platform/plot/ride_plot.h"
 #include "ride/ride_telemetry.h"
 #include "world/scene_context.h"
@@ -92,13 +92,10 @@ std::string quoted(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The run ended (the validator steps it to its end), so it has a name.
 const char* outcomeWord(int32_t state) {
-    switch (state) {
-        case kRidePassed: return "passed";
-        case kRideTooSlow: return "too slow";
-        case kRideCollision: return "collided";
-        default: return "ran off";
-    }
+    const char* name = testRunOutcomeName(state);
+    return name ? name : "ran off";
 }
 
 int32_t indexOfBlock(const Coaster& coaster, const TrackBlock* wanted) {
@@ -132,10 +129,8 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     GameSettings settings_;
-    HeadlessPlatform platform_{false};
-    engine::Engine engine_;
-    std::unique_ptr<SceneContext> scene_;
-    std::unique_ptr<ValidationLevel> level_;
+    std::unique_ptr<HeadlessScene> headless_;
+    std::unique_ptr<ValidationLevel> level_;  // after the scene it stands in: it goes first
     RideTelemetry telemetry_;
 };
 
@@ -145,21 +140,17 @@ bool Validator::start() {
         err_ << "zephyrail: " << kSetupFile << " lists no levels or no block sets\n";
         return false;
     }
-    if (!engine_.initialise(1 << 22) || !engine_.open(platform_) || !engine_.startWith(engine::createNullRenderer())) {
+    headless_ = std::make_unique<HeadlessScene>();
+    if (!headless_->started()) {
         err_ << "zephyrail: the scene engine did not start\n";
         return false;
     }
-    scene_ = std::make_unique<SceneContext>(&engine_, ui::UiContext(&engine_, 1.0f, 1.0f, nullptr, nullptr), nullptr,
-                                            nullptr, DetailDistances{}, nullptr, TestRunCarPosition{});
     return true;
 }
 
 void Validator::stop() {
     level_.reset();
-    scene_.reset();
-    engine_.stop();
-    engine_.close();
-    engine_.terminate();
+    headless_.reset();
 }
 
 Verdict Validator::invalid(const std::string& file, const std::string& reason) {
@@ -168,16 +159,14 @@ Verdict Validator::invalid(const std::string& file, const std::string& reason) {
 }
 
 ValidationLevel* Validator::levelFor(const CoasterFile& file) {
-    auto indexOf = [](const std::vector<std::string>& names, const std::optional<std::string>& name) {
-        const auto it = name ? std::find(names.begin(), names.end(), *name) : names.end();
-        return it == names.end() ? 0 : static_cast<int32_t>(it - names.begin());
-    };
-    const std::string world = settings_.levelNames[static_cast<size_t>(indexOf(settings_.levelNames, file.world))];
-    const int32_t set = indexOf(settings_.blockSetNames, file.blockSet);
+    const std::string world =
+        settings_.levelNames[static_cast<size_t>(indexOfName(settings_.levelNames, file.world, 0))];
+    const int32_t set = indexOfName(settings_.blockSetNames, file.blockSet, 0);
     const int32_t design = file.carDesign.value_or(1);
     if (!level_ || level_->worldPath != world || level_->blockSet != set || level_->carDesign != design) {
         level_.reset();
-        level_ = std::make_unique<ValidationLevel>(*scene_, platform_, settings_, world, set, design);
+        level_ =
+            std::make_unique<ValidationLevel>(headless_->scene(), headless_->platform(), settings_, world, set, design);
     }
     return level_.get();
 }
@@ -187,13 +176,8 @@ Verdict Validator::validate(const std::string& file) {
     std::string error;
     const std::optional<std::string> bytes = fs::readRegularFile(resolve(file), kMaxCoasterFileBytes, &error);
     if (!bytes) return invalid(file, error);
-    CoasterFileRules rules;
-    rules.worlds = settings_.levelNames;
-    rules.blockSets = settings_.blockSetNames;
-    rules.currentBlockSet = settings_.blockSetNames.front();
-    rules.carDesignExists = [](const std::string& blockSet, int32_t design) {
-        return fs::fileExists(Car::leadCarPath(blockSet, design));
-    };
+    const CoasterFileRules rules =
+        coasterFileRules(settings_.levelNames, settings_.blockSetNames, settings_.blockSetNames.front());
     const std::optional<CoasterFile> coaster = readCoasterFile(*bytes, rules, &error);
     if (!coaster) return invalid(file, error);
     if (coaster->blocks.empty()) return invalid(file, "the file has no blocks");

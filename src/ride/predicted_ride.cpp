@@ -1,6 +1,8 @@
 // The ghost train's run and the kept state at every block it entered.
 #include "ride/predicted_ride.h"
 
+#include "track/track_geometry.h"
+
 #include <algorithm>
 
 namespace zr {
@@ -34,8 +36,7 @@ int32_t PredictedRide::syncPath() {
     }
     if (!block && same == kept_.size() && keptState_ >= 0) return -1;
     keptState_ = coaster_.trackState;
-    // The ride path again from there, as buildRidePath strings it: each
-    // block's frames but its last, which the next block starts with.
+    // The ride path again from there, as buildRidePath strings it.
     std::vector<PathFrame>& path = coaster_.ridePath;
     path.resize(same == 0 ? 0 : static_cast<size_t>(kept_[same - 1].endFrame));
     kept_.resize(same);
@@ -44,8 +45,7 @@ int32_t PredictedRide::syncPath() {
         KeptBlock entry;
         entry.serial = block->serial;
         entry.firstFrame = static_cast<int32_t>(path.size());
-        const glm::mat4 move = glm::translate(glm::mat4(1.0f), block->blockPosition());
-        for (int k = 0; k + 1 < block->pathFrameCount(); ++k) path.push_back(move * block->pathFrames[k]);
+        appendRidePath(*block, &path);
         entry.endFrame = static_cast<int32_t>(path.size());
         kept_.push_back(std::move(entry));
     }
@@ -104,7 +104,7 @@ void PredictedRide::run(int32_t firstChanged) {
     prediction_.stats = record.outcome == RideOutcome::Lap ? record.committed : record.live;
     // Running off the end keeps the speed there as the top speed: the
     // prediction keeps the real top speed.
-    prediction_.stats.maxSpeed = std::max(topSpeed, record.speed);
+    if (record.outcome == RideOutcome::EndOfTrack) prediction_.stats.maxSpeed = std::max(topSpeed, record.speed);
     prediction_.steps = steps;
     const auto holder = std::upper_bound(kept_.begin(), kept_.end(), ghost_->segment,
                                          [](int32_t segment, const KeptBlock& b) { return segment < b.firstFrame; });

@@ -28,6 +28,16 @@ glm::vec3 unitOr(const glm::vec3& v, const glm::vec3& fallback) {
 
 }  // namespace
 
+const char* testRunOutcomeName(int32_t rideState) {
+    switch (rideState) {
+        case kRidePassed: return "passed";
+        case kRideTooSlow: return "too slow";
+        case kRideCollision: return "collided";
+        case kRideEndOfTrack: return "ran off";
+        default: return nullptr;
+    }
+}
+
 Ride::Ride(RideHost& host, Coaster& coaster, Car& train, const BlockSetFacts& facts)
     : host_(host), coaster_(coaster), train_(train), facts_(facts) {
     train_.stopSounds = [this] { stopSounds(); };

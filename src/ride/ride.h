@@ -31,6 +31,10 @@ enum RideState : int32_t {
 // Why a run ended.
 enum class RideOutcome : int32_t { None, Lap, TooSlow, Collision, EndOfTrack };
 
+// An ended test run's state in words ("passed", "too slow", "collided",
+// "ran off"); none for any other state.
+const char* testRunOutcomeName(int32_t rideState);
+
 // The ride's rules, per simulation step unless said otherwise.
 constexpr float kSimulationStep = 0.01f;        // s
 constexpr float kStartSpeed = 2.0f;             // m/s at the start; a test run slower than this stalls

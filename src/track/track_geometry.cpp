@@ -88,10 +88,12 @@ void placeBlock(TrackBlock& block, const Coaster& coaster) {
 
 void buildRidePath(Coaster& coaster) {
     coaster.ridePath.clear();
-    coaster.blocks.forEach([&](TrackBlock* block) {
-        const glm::mat4 move = glm::translate(glm::mat4(1.0f), block->blockPosition());
-        for (int k = 0; k + 1 < block->pathFrameCount(); ++k) coaster.ridePath.push_back(move * block->pathFrames[k]);
-    });
+    coaster.blocks.forEach([&](const TrackBlock* block) { appendRidePath(*block, &coaster.ridePath); });
+}
+
+void appendRidePath(const TrackBlock& block, std::vector<PathFrame>* path) {
+    const glm::mat4 move = glm::translate(glm::mat4(1.0f), block.blockPosition());
+    for (int k = 0; k + 1 < block.pathFrameCount(); ++k) path->push_back(move * block.pathFrames[k]);
 }
 
 void bendClosingPiece(Coaster& coaster) {

@@ -26,6 +26,9 @@ struct Placement {
 Placement placementAfter(const Coaster& coaster, const TrackBlock& piece);
 void placeBlock(TrackBlock& block, const Coaster& coaster);
 void buildRidePath(Coaster& coaster);
+// One block's share of the ride path: its frames but the last (which the
+// next block starts with), moved to the block's position.
+void appendRidePath(const TrackBlock& block, std::vector<PathFrame>* path);
 // Shapes the last block (the closing piece) to end at the station's start.
 void bendClosingPiece(Coaster& coaster);
 void restoreClosingPiece(Coaster& coaster);
