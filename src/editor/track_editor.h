@@ -145,8 +145,19 @@ public:
     bool buttonUsable(BuildButton button) const;
     bool testRunInProgress() const { return ride_.state() == kRideTest; }
 
+    // A change made over many frames (the circuit planner's): the commands
+    // run meanwhile record nothing; at its end, keep records the track as
+    // it was at the beginning as one change (when the track changed).
+    void beginLongChange();
+    void endLongChange(bool keep);
+
     Coaster& coaster() { return coaster_; }
     const Coaster& coaster() const { return coaster_; }
+    engine::World* world() const { return world_; }
+    int32_t blockSet() const { return blockSet_; }
+    // The catalogue piece a block was made from (none for a block the set
+    // lacks).
+    CataloguePiece* pieceOf(const TrackBlock& block) const { return catalogue_.findPieceByName(block.name); }
     Catalogue& catalogue() { return catalogue_; }
     const Catalogue& catalogue() const { return catalogue_; }
     Ride& ride() { return ride_; }
@@ -197,6 +208,7 @@ private:
     LevelTag level_;
     PredictedRide* prediction_ = nullptr;
     int32_t changeDepth_ = 0;
+    TrackSnapshot longChangeBefore_;
     bool stationPlaced_ = false;
 };
 

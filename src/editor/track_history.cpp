@@ -25,6 +25,16 @@ TrackEditor::Change::~Change() {
     if (outermost_ && !editor_.snapshot().sameTrack(before_)) editor_.history_->recordChange(std::move(before_));
 }
 
+void TrackEditor::beginLongChange() {
+    if (changeDepth_++ == 0) longChangeBefore_ = snapshot();
+}
+
+void TrackEditor::endLongChange(bool keep) {
+    if (changeDepth_ == 0 || --changeDepth_ != 0) return;
+    if (keep && !snapshot().sameTrack(longChangeBefore_)) history_->recordChange(std::move(longChangeBefore_));
+    longChangeBefore_ = TrackSnapshot{};
+}
+
 TrackSnapshot TrackEditor::snapshot() const {
     TrackSnapshot s;
     s.level = level_;

@@ -140,4 +140,24 @@ void Catalogue::swapInList(CataloguePiece* a, CataloguePiece* b) {
     for (CataloguePiece* piece : order) pieces.append(piece);
 }
 
+std::vector<int32_t> Catalogue::currentVariants() const {
+    std::vector<int32_t> shown;
+    pieces.forEach([&shown](const CataloguePiece* piece) {
+        shown.push_back(piece->shown);
+        piece->subPieces.forEach([&shown](const CataloguePiece* sub) { shown.push_back(sub->shown); });
+    });
+    return shown;
+}
+
+void Catalogue::restoreCurrentVariants(const std::vector<int32_t>& shown) {
+    size_t i = 0;
+    auto put = [&](CataloguePiece* piece) {
+        if (i < shown.size()) piece->shown = shown[i++];
+    };
+    pieces.forEach([&](CataloguePiece* piece) {
+        put(piece);
+        piece->subPieces.forEach(put);
+    });
+}
+
 }  // namespace zr

@@ -33,6 +33,10 @@ public:
     CataloguePiece* findPieceByName(const std::string& name) const;
     CataloguePiece* findPieceContaining(const std::string& text) const;
     CataloguePiece* findCandidateContaining(const std::string& text) const;
+    // Which members of the variant families are current (what the build
+    // commands offer next), to be put back after trying pieces out.
+    std::vector<int32_t> currentVariants() const;
+    void restoreCurrentVariants(const std::vector<int32_t>& shown);
     // The banked-straight exchange of the building set-up.
     void exchangeBankedStraights(const std::string& bankedBoth, const std::string& bankedOut);
 

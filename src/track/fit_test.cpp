@@ -98,17 +98,23 @@ bool closingFits(const Coaster& coaster, const TrackBlock& reference, const Trac
     const TrackBlock* last = coaster.lastBlock;
     const TrackBlock* station = coaster.firstBlock();
     if (!last || !station || last->exitBank != kBankNone) return false;
+    return closingFitsAfter(*station, reference, closing, at);
+}
+
+bool closingFitsAfter(const TrackBlock& station, const TrackBlock& reference, const TrackBlock& closing,
+                      const Placement& at) {
+    if (reference.exitBank != kBankNone) return false;
     // The track's end must point the station's way (a level station points
     // along +Z; ours may stand at any heading of its marker).
-    if (snapped(at.heading - station->blockHeading) != 0.0f) return false;
+    if (snapped(at.heading - station.blockHeading) != 0.0f) return false;
     if (reference.exitBank != closing.entryBank) return false;
     if (slopeOf(exitDirection(reference)) != slopeOf(entryDirection(closing))) return false;
-    const glm::vec3 start = station->blockPosition() + framePosition(station->pathFrames.front());
+    const glm::vec3 start = station.blockPosition() + framePosition(station.pathFrames.front());
     const glm::vec3 entry = at.offset;
     glm::vec3 d(start.x - entry.x, start.y - framePosition(closing.pathFrames[0]).y - entry.y, start.z - entry.z);
     // Measured along and across the station's heading.
-    const float s = std::sin(glm::radians(station->blockHeading));
-    const float c = std::cos(glm::radians(station->blockHeading));
+    const float s = std::sin(glm::radians(station.blockHeading));
+    const float c = std::cos(glm::radians(station.blockHeading));
     const float along = d.x * s + d.z * c;
     const float across = d.x * c - d.z * s;
     return along > kClosingNearest && along < kClosingFarthest && std::fabs(across) < kClosingSideways &&
@@ -128,14 +134,22 @@ FitTest::FitTest(const Coaster& coaster, engine::World* world, int32_t blockSet,
 bool FitTest::fits(const TrackBlock& reference, const CataloguePiece& piece) const {
     const TrackBlock* last = coaster_.lastBlock;
     if (!last || reference.pathFrameCount() < 2 || piece.pathFrameCount() < 2) return false;
-    const Placement at = placementAfter(coaster_, piece);
-    if (contains(piece.name, "final1")) return closingFits(coaster_, reference, piece, at);
+    return fitsAt(reference, piece, placementAfter(coaster_, piece), true);
+}
+
+bool FitTest::fitsAt(const TrackBlock& reference, const CataloguePiece& piece, const Placement& at,
+                     bool lastParts) const {
+    if (reference.pathFrameCount() < 2 || piece.pathFrameCount() < 2) return false;
+    if (contains(piece.name, "final1")) {
+        const TrackBlock* station = coaster_.firstBlock();
+        return station && closingFitsAfter(*station, reference, piece, at);
+    }
     if (!replacing_ && !contains(piece.name, "drop") && reference.chain != piece.chain) return false;
     if (reference.exitBank != piece.entryBank) return false;
     if (slopeOf(exitDirection(reference)) != slopeOf(entryDirection(piece))) return false;
     if (!scene_) return true;
     return feetGrounded(*scene_, piece, at) && pathClearOfGround(*scene_, piece, at, blockSet_) &&
-           pathClearOfObjects(*scene_, piece, at, blockSet_, &lastParts_);
+           pathClearOfObjects(*scene_, piece, at, blockSet_, lastParts ? &lastParts_ : nullptr);
 }
 
 }  // namespace zr

@@ -52,6 +52,10 @@ bool pathClearOfObjects(const engine::CollisionScene& scene, const TrackBlock& p
 // The closing rule: the track's end is level, unbanked, points the
 // station's way and lies where the closing piece can bend across.
 bool closingFits(const Coaster& coaster, const TrackBlock& reference, const TrackBlock& closing, const Placement& at);
+// The same for a track that ends with a block made from reference (placed
+// or only planned).
+bool closingFitsAfter(const TrackBlock& station, const TrackBlock& reference, const TrackBlock& closing,
+                      const Placement& at);
 
 class FitTest {
 public:
@@ -64,6 +68,10 @@ public:
     // reference. Without a last block nothing fits (the station is placed
     // by name, never offered).
     bool fits(const TrackBlock& reference, const CataloguePiece& piece) const;
+    // Whether piece fits at a placement after a track whose last block
+    // (placed or only planned) was made from reference; lastParts leaves
+    // the placed last block's parts out of the object test.
+    bool fitsAt(const TrackBlock& reference, const CataloguePiece& piece, const Placement& at, bool lastParts) const;
 
 private:
     const Coaster& coaster_;

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace zr {
@@ -45,9 +46,21 @@ public:
     // The block's world position (its model's root frame).
     glm::vec3 blockPosition() const { return position(); }
     void setBlockPosition(const glm::vec3& p);
+    // Drawn see-through (a block offered but not yet taken), or as before.
+    void setSeeThrough(bool seeThrough);
+    bool seeThrough() const { return !saved_.empty(); }
 
 private:
     static uint64_t nextSerial();
+
+    // A part's drawing and colours as they were before it went see-through.
+    struct SavedPart {
+        engine::Atomic* atomic;
+        engine::RenderCallback callback;
+        bool registered;
+        std::vector<uint8_t> alphas;
+    };
+    std::vector<SavedPart> saved_;
 };
 
 }  // namespace zr

@@ -54,6 +54,32 @@ void rotatePathFrames(TrackBlock& block, float degrees) {
     for (PathFrame& frame : block.pathFrames) frame = turn * frame;
 }
 
+TrackEnd endOf(const TrackBlock& block) {
+    const auto& frames = block.pathFrames;
+    return {framePosition(frames.back()) + block.blockPosition(),
+            framePosition(frames.back()) - framePosition(frames[frames.size() - 2])};
+}
+
+TrackEnd endAt(const TrackBlock& piece, const Placement& at) {
+    // As the placed block has them: its frames turned, then moved.
+    const glm::mat4 turn = turnAboutUp(at.heading);
+    const auto& frames = piece.pathFrames;
+    const glm::vec3 last = framePosition(turn * frames.back());
+    const glm::vec3 before = framePosition(turn * frames[frames.size() - 2]);
+    return {last + at.offset, last - before};
+}
+
+Placement placementAt(const TrackEnd& end, float stationHeading, const TrackBlock& piece) {
+    float r = headingOf(end.direction) - stationHeading;
+    if (r != 0.0f) r = snapHeading(r, kHeadingTolerance);
+    Placement at;
+    at.heading = wrapOnce(r + stationHeading);
+    const glm::vec3 first = piece.pathFrames.empty() ? glm::vec3(0.0f) : framePosition(piece.pathFrames[0]);
+    const glm::vec3 entry = glm::vec3(turnAboutUp(at.heading) * glm::vec4(first, 1.0f));
+    at.offset = end.position - entry;
+    return at;
+}
+
 Placement placementAfter(const Coaster& coaster, const TrackBlock& piece) {
     const TrackBlock* last = coaster.lastBlock;
     if (!last || last->pathFrameCount() < 2) {
@@ -65,17 +91,7 @@ Placement placementAfter(const Coaster& coaster, const TrackBlock& piece) {
         }
         return at;
     }
-    const TrackBlock& station = *coaster.firstBlock();
-    const auto& frames = last->pathFrames;
-    const glm::vec3 d = framePosition(frames.back()) - framePosition(frames[frames.size() - 2]);
-    float r = headingOf(d) - station.blockHeading;
-    if (r != 0.0f) r = snapHeading(r, kHeadingTolerance);
-    Placement at;
-    at.heading = wrapOnce(r + station.blockHeading);
-    const glm::vec3 first = piece.pathFrames.empty() ? glm::vec3(0.0f) : framePosition(piece.pathFrames[0]);
-    const glm::vec3 entry = glm::vec3(turnAboutUp(at.heading) * glm::vec4(first, 1.0f));
-    at.offset = framePosition(frames.back()) + last->blockPosition() - entry;
-    return at;
+    return placementAt(endOf(*last), coaster.firstBlock()->blockHeading, piece);
 }
 
 void placeBlock(TrackBlock& block, const Coaster& coaster) {

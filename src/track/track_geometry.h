@@ -21,6 +21,18 @@ struct Placement {
     glm::vec3 offset{0.0f};
     float heading = 0.0f;
 };
+// Where a track ends: its last path frame's world position and the
+// direction of its last step.
+struct TrackEnd {
+    glm::vec3 position{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};
+};
+// The end of a placed block, and of a piece that would stand at a placement.
+TrackEnd endOf(const TrackBlock& block);
+TrackEnd endAt(const TrackBlock& piece, const Placement& at);
+// Where a piece goes after a track end, headings snapped relative to the
+// station's.
+Placement placementAt(const TrackEnd& end, float stationHeading, const TrackBlock& piece);
 // Where a piece goes after the coaster's last block (at the world's start
 // without one); placeBlock puts it there.
 Placement placementAfter(const Coaster& coaster, const TrackBlock& piece);
