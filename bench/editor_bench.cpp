@@ -13,8 +13,14 @@
 // every straight on the chain (so the ghost train rides all 300 blocks, the
 // slowest and longest run there is): the incremental update after the
 // click's replacement of the last block, against a run from the station.
+// Last, Complete circuit from the top of a lift and drop near the station
+// (the build commands' lap out of the station, cut after the drop): the
+// whole planning time, and the longest of the frame slices it works in with
+// the game's budget of 4 ms (building a found closing through the commands
+// is the slice that can run over).
 // Run from the folder holding data/ (./run generates it), or pass
 // --data=FOLDER.
+#include "editor/circuit_planner.h"
 #include "editor/track_editor.h"
 
 #include "bench_level.h"
@@ -183,6 +189,60 @@ void BM_PredictedRideAfterClick(benchmark::State& state) {
     state.SetLabel(kSets[state.range(0)]);
 }
 BENCHMARK(BM_PredictedRideAfterClick)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_CompleteCircuit(benchmark::State& state) {
+    const int set = static_cast<int>(state.range(0));
+    zr::bench::BenchLevel level(gData + "/levels/alpine/alpine.bsp");
+    zr::SceneContext& scene = *level.scene;
+    zr::engine::World* world = level.world->engineWorld.get();
+    const std::string folder = gData + "/blocksets/" + kSets[set];
+    zr::Catalogue catalogue(scene);
+    catalogue.load(folder, set);
+    zr::prepareForBuilding(catalogue);
+    zr::Car train(scene, zr::Car::leadCarPath(folder, 1));
+    zr::Coaster coaster(scene, level.world.get());
+    QuietHost host(world);
+    zr::Ride ride(host, coaster, train, catalogue.facts);
+    zr::PredictedRide prediction(scene, coaster, catalogue.facts);
+    zr::TrackEditor editor(host, coaster, catalogue, ride, world, set, nullptr, nullptr);
+    editor.predictWith(&prediction);
+    for (const char* name : {"station1", "liftstraight-f1.dff", "lifthillUc-c1.dff", "lifthillUc-c1.dff",
+                             "lifthillUc-c1.dff", "lifthilltop-c1.dff", "drop-c1.dff"}) {
+        const zr::CataloguePiece* piece = catalogue.findPieceContaining(name);
+        if (!piece) {
+            state.SkipWithError((std::string("no ") + name).c_str());
+            return;
+        }
+        editor.appendBlock(*piece, false);
+    }
+    editor.refreshCandidates();
+    zr::CircuitPlanner planner(editor);
+    std::vector<double> totals;
+    double longest = 0.0;
+    int32_t slices = 0;
+    for (auto _ : state) {
+        planner.start();
+        const auto begin = std::chrono::steady_clock::now();
+        slices = 0;
+        for (bool more = true; more; ++slices) {
+            const auto slice = std::chrono::steady_clock::now();
+            more = planner.work(zr::kPlannerFrameBudget);
+            longest = std::max(
+                longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - slice).count());
+        }
+        totals.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        state.counters["blocks"] = planner.plannedBlocks();
+        state.counters["pieces_tried"] = static_cast<double>(planner.piecesTried());
+        state.counters["offered"] = planner.state() == zr::PlannerState::Ready ? 1 : 0;
+        planner.cancel();
+    }
+    std::sort(totals.begin(), totals.end());
+    state.counters["median_ms"] = totals[totals.size() / 2];
+    state.counters["longest_slice_ms"] = longest;
+    state.counters["slices"] = slices;
+    state.SetLabel(kSets[set]);
+}
+BENCHMARK(BM_CompleteCircuit)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -185,6 +185,12 @@ int32_t GameApp::keyDown(const KeyEvent* event) {
         game->transition->request(kStateRiding, kStateTitle);
         return 1;
     }
+    // Escape drops what Complete circuit offers, as Cancel does.
+    if (event->keyCode == kKeyEscape && game->state == kStateBuilding && game->editorPanels &&
+        game->editorPanels->completionShowing()) {
+        game->editorPanels->cancelCompletion();
+        return 1;
+    }
     if (event->keyCode == kKeyEscape && game->state == kStateBuilding && !game->editorBusy()) {
         if (game->editorPanels) game->editorPanels->openQuitDialogue();  // exactly as the Quit button does
         return 1;

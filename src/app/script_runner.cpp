@@ -75,8 +75,8 @@ std::vector<std::pair<std::string, const ui::Menu*>> shownMenus(const GameApp& a
         menus.emplace_back("title", game->title->shownMenu());
     }
     if (game && game->state == kStateBuilding && game->editorPanels) {
-        for (const char* name : {"build", "history", "features", "leftcorner", "leftmenu", "rightcorner", "rightmenu",
-                                 "save", "load", "input", "dialogue"}) {
+        for (const char* name : {"build", "history", "complete", "completion", "features", "leftcorner", "leftmenu",
+                                 "rightcorner", "rightmenu", "save", "load", "input", "dialogue"}) {
             if (const ui::Menu* menu = game->editorPanels->menuNamed(name)) menus.emplace_back(name, menu);
         }
     }
@@ -205,6 +205,17 @@ void levelJson(const Game& game, Json& json) {
         json["refreshMilliseconds"] = editor->lastRefreshMilliseconds;
         json["history"] = Json{{"undo", editor->history().undoDepth()}, {"redo", editor->history().redoDepth()}};
     }
+    if (game.state == kStateBuilding && game.editorPanels && game.editorPanels->planner) {
+        const CircuitPlanner& planner = *game.editorPanels->planner;
+        static constexpr const char* kPlannerStates[] = {"idle", "searching", "ready", "failed"};
+        json["planner"] = Json{{"state", kPlannerStates[static_cast<int>(planner.state())]},
+                               {"progress", planner.progress()},
+                               {"message", planner.message()},
+                               {"blocks", planner.plannedBlocks()},
+                               {"piecesTried", planner.piecesTried()},
+                               {"closingsTried", planner.closingsTried()},
+                               {"milliseconds", planner.workMilliseconds()}};
+    }
     if (TrackEditor* editor = game.trackEditor(); editor && editor->prediction()) {
         const Prediction& p = *editor->prediction();
         static constexpr const char* kOutcomes[] = {"none", "lap", "too slow", "collided", "ran off"};
@@ -292,6 +303,7 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
     {"shot", &ScriptRunner::shot},         {"expect", &ScriptRunner::expect},
     {"print", &ScriptRunner::print},       {"quit", &ScriptRunner::quit},
     {"type", &ScriptRunner::type},         {"select", &ScriptRunner::select},
+    {"complete", &ScriptRunner::complete},
 };
 
 int32_t scanCodeForKeyName(const std::string& name) {
@@ -554,6 +566,23 @@ bool ScriptRunner::expect(std::istringstream& words, const std::string&) {
 
 bool ScriptRunner::print(std::istringstream&, const std::string&) {
     output_ << statusJson(*platform_, *app_) << '\n';
+    return true;
+}
+
+// "complete": Complete circuit, the planner run to its end, and OK on what
+// it offers. A planner that offers nothing keeps its box with the reason
+// (print says it; Cancel closes it).
+bool ScriptRunner::complete(std::istringstream&, const std::string&) {
+    Game* game = app_->game.get();
+    if (!game || game->state != kStateBuilding || !game->editorPanels || !game->editorPanels->planner) {
+        return fail("complete needs the building view");
+    }
+    EditorPanels& panels = *game->editorPanels;
+    if (panels.busy()) return fail("complete: a box is open");
+    panels.startCompletion();
+    panels.planner->finish();
+    if (panels.planner->state() == PlannerState::Ready) panels.acceptCompletion();
+    runFrames(1);
     return true;
 }
 

@@ -65,6 +65,7 @@ private:
     bool expect(std::istringstream& words, const std::string& name);
     bool print(std::istringstream& words, const std::string& name);
     bool quit(std::istringstream& words, const std::string& name);
+    bool complete(std::istringstream& words, const std::string& name);
 
     std::istream& input_;
     std::ostream& output_;

@@ -264,6 +264,7 @@ void CircuitPlanner::fail(const char* message) {
 }
 
 void CircuitPlanner::backToTheTrack() {
+    commands_ = 0;
     if (!editor_.snapshot().sameTrack(before_)) editor_.restore(before_);
     editor_.catalogue().restoreCurrentVariants(variantsBefore_);
     building_ = false;
@@ -279,13 +280,17 @@ bool CircuitPlanner::work(double budgetMilliseconds) {
     const Clock::time_point begin = Clock::now();
     const Clock::time_point deadline = begin + std::chrono::duration_cast<Clock::duration>(
                                                    std::chrono::duration<double, std::milli>(budgetMilliseconds));
-    while (state_ == PlannerState::Searching && Clock::now() < deadline) {
+    // A command of the building takes a click's time: another one starts
+    // only while the longest so far still fits in the budget.
+    while (state_ == PlannerState::Searching) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline || (building_ && now + longestCommand_ >= deadline)) break;
         if (building_) {
             buildSome();
+            longestCommand_ = std::max(longestCommand_, Clock::now() - now);
         } else {
             searchSome();
         }
-        if (Clock::now() >= deadline) break;
     }
     workMilliseconds_ += std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
     return state_ == PlannerState::Searching;
@@ -566,6 +571,7 @@ void CircuitPlanner::searchSome() {
 
 void CircuitPlanner::beginBuilding(int32_t goal) {
     plan_.clear();
+    commands_ = 0;
     for (int32_t a = goal; a > 0; a = nodes_[static_cast<size_t>(a)].parent) plan_.push_back(a);
     std::reverse(plan_.begin(), plan_.end());
     built_ = 0;
@@ -576,13 +582,19 @@ void CircuitPlanner::beginBuilding(int32_t goal) {
 void CircuitPlanner::buildSome() {
     const Clock::time_point deadline = Clock::now() + std::chrono::microseconds(500);
     while (built_ < plan_.size()) {
-        if (!buildStep(nodes_[static_cast<size_t>(plan_[built_])])) {
-            buildingFailed();
-            return;
+        // One command at a time: an append, an Increase or Decrease, a
+        // Toggle chain (each a click's work, a few milliseconds at most).
+        switch (buildStep(nodes_[static_cast<size_t>(plan_[built_])])) {
+            case Step::Failed: buildingFailed(); return;
+            case Step::More: break;
+            case Step::Done:
+                editor_.coaster().lastBlock->setSeeThrough(true);
+                ++built_;
+                commands_ = 0;
+                break;
         }
-        editor_.coaster().lastBlock->setSeeThrough(true);
-        ++built_;
-        if (built_ < plan_.size() && Clock::now() >= deadline) return;
+        // The ghost train's run gets a slice of its own.
+        if (Clock::now() >= deadline) return;
     }
     // Built and closed: the ghost train must make it round.
     const Prediction* prediction = editor_.prediction();
@@ -590,11 +602,29 @@ void CircuitPlanner::buildSome() {
         building_ = false;
         state_ = PlannerState::Ready;
         open_ = {};
+        viewOffered();
         return;
     }
     nodes_[static_cast<size_t>(plan_.back())].dead = true;
     backToTheTrack();
     if (closingsTried_ >= limits_.maxClosings) fail(kTooSlowMessage);
+}
+
+// The view stands back from the middle of the offered blocks far enough
+// to see them all.
+void CircuitPlanner::viewOffered() {
+    std::vector<const TrackBlock*> offered;
+    size_t k = 0;
+    editor_.coaster().blocks.forEach([&](const TrackBlock* block) {
+        if (k++ >= before_.blocks.size()) offered.push_back(block);
+    });
+    if (offered.empty()) return;
+    const TrackBlock& middle = *offered[offered.size() / 2];
+    float reach = 0.0f;
+    for (const TrackBlock* block : offered) {
+        reach = std::max(reach, glm::length(block->blockPosition() - middle.blockPosition()));
+    }
+    editor_.viewBlock(middle, glm::vec3(0.7f * reach + 10.0f, 1.4f * reach + 15.0f, 0.7f * reach + 10.0f));
 }
 
 void CircuitPlanner::buildingFailed() {
@@ -605,33 +635,58 @@ void CircuitPlanner::buildingFailed() {
     if (closingsTried_ >= limits_.maxClosings) fail(kNoWayBackMessage);
 }
 
-bool CircuitPlanner::buildStep(const Node& node) {
+CircuitPlanner::Step CircuitPlanner::buildStep(const Node& node) {
     const PieceFacts& f = pieces_[static_cast<size_t>(node.facts)];
     Coaster& coaster = editor_.coaster();
     if (f.closing) {
         editor_.perFrameRule();
-        if (!editor_.buttonUsable(kBuildStraight) || !editor_.catalogue().findCandidateContaining("final1"))
-            return false;
+        if (!editor_.buttonUsable(kBuildStraight) || !editor_.catalogue().findCandidateContaining("final1")) {
+            return Step::Failed;
+        }
         editor_.straight();
-        return coaster.trackState == kTrackComplete;
+        return coaster.trackState == kTrackComplete ? Step::Done : Step::Failed;
     }
-    if (!appendThroughCandidates(node.via == Via::ChainOff ? *f.liftCounterpart : *f.piece)) return false;
-    if (node.via == Via::ChainOff) {
+    // Its chain counterpart first where Toggle chain takes the chain off.
+    const CataloguePiece& first = node.via == Via::ChainOff ? *f.liftCounterpart : *f.piece;
+    if (commands_++ == 0) return appendCandidateOf(first) ? Step::More : Step::Failed;
+    if (commands_ > kMostCommandsPerBlock) return Step::Failed;
+    const CataloguePiece* now = parentOf(editor_.pieceOf(*coaster.lastBlock));
+    if (!now) return Step::Failed;
+    if (now != &first && now != f.piece) {
+        // Increase and Decrease step through the family, as far as their
+        // buttons are enabled.
+        bool ahead = false;
+        for (const CataloguePiece* p = now->nextVariant; p && !ahead; p = p->nextVariant) ahead = p == &first;
+        const bool falling = contains(now->name, "hillD");
+        const BuildButton button = ahead == falling ? kBuildIncrease : kBuildDecrease;
         editor_.refreshBuildButtons();
-        if (!editor_.buttonUsable(kBuildToggleChain)) return false;
+        if (!editor_.buttonUsable(button)) return Step::Failed;
+        if (button == kBuildIncrease) {
+            editor_.increase();
+        } else {
+            editor_.decrease();
+        }
+        return Step::More;
+    }
+    if (now == &first && node.via == Via::ChainOff) {
+        editor_.refreshBuildButtons();
+        if (!editor_.buttonUsable(kBuildToggleChain)) return Step::Failed;
         editor_.toggleChain();
+        return Step::More;
     }
     const TrackBlock& last = *coaster.lastBlock;
-    return parentOf(editor_.pieceOf(last)) == f.piece &&
-           glm::length(endOf(last).position - node.end.position) < 0.01f && last.blockHeading == node.at.heading;
+    const bool asPlanned = now == f.piece && glm::length(endOf(last).position - node.end.position) < 0.01f &&
+                           last.blockHeading == node.at.heading;
+    return asPlanned ? Step::Done : Step::Failed;
 }
 
-bool CircuitPlanner::appendThroughCandidates(const CataloguePiece& target) {
-    Catalogue& catalogue = editor_.catalogue();
+bool CircuitPlanner::appendCandidateOf(const CataloguePiece& target) {
+    // The piece itself (or a taller form of it) if the candidates hold it,
+    // else the member of its family they offer.
     const bool family = target.nextVariant || target.previousVariant;
     CataloguePiece* exact = nullptr;
     CataloguePiece* member = nullptr;
-    for (CataloguePiece* candidate : catalogue.candidates) {
+    for (CataloguePiece* candidate : editor_.catalogue().candidates) {
         if (!candidate) break;
         if (parentOf(candidate) == &target) {
             exact = candidate;
@@ -642,25 +697,7 @@ bool CircuitPlanner::appendThroughCandidates(const CataloguePiece& target) {
     CataloguePiece* chosen = exact ? exact : member;
     if (!chosen) return false;
     editor_.appendBlock(*chosen, true);
-    // Increase and Decrease step through the family, as far as their
-    // buttons are enabled.
-    for (int guard = 0; guard < 8; ++guard) {
-        const CataloguePiece* now = parentOf(editor_.pieceOf(*editor_.coaster().lastBlock));
-        if (!now) return false;
-        if (now == &target) return true;
-        bool ahead = false;
-        for (const CataloguePiece* p = now->nextVariant; p && !ahead; p = p->nextVariant) ahead = p == &target;
-        const bool falling = contains(now->name, "hillD");
-        const BuildButton button = ahead == falling ? kBuildIncrease : kBuildDecrease;
-        editor_.refreshBuildButtons();
-        if (!editor_.buttonUsable(button)) return false;
-        if (button == kBuildIncrease) {
-            editor_.increase();
-        } else {
-            editor_.decrease();
-        }
-    }
-    return false;
+    return true;
 }
 
 }  // namespace zr

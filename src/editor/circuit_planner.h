@@ -21,6 +21,7 @@
 #include "track/fit_test.h"
 #include "track/track_geometry.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <queue>
@@ -34,6 +35,9 @@ inline constexpr const char* kNoWayBackMessage =
     "No way back to the station was found: make room to turn, or build on and try again";
 inline constexpr const char* kTooSlowMessage = "The train will not make it back: add height before completing";
 inline constexpr const char* kCannotCompleteMessage = "Only an open track can be completed";
+
+// Milliseconds of each frame the game gives the planner.
+inline constexpr double kPlannerFrameBudget = 4.0;
 
 enum class PlannerState { Idle, Searching, Ready, Failed };
 
@@ -140,9 +144,13 @@ private:
     // Building a found closing through the commands.
     void beginBuilding(int32_t goal);
     void buildSome();
-    bool buildStep(const Node& node);
-    bool appendThroughCandidates(const CataloguePiece& target);
+    enum class Step { Done, More, Failed };
+    // The next command for the block planned at node.
+    Step buildStep(const Node& node);
+    bool appendCandidateOf(const CataloguePiece& target);
+    static constexpr int32_t kMostCommandsPerBlock = 10;
     void buildingFailed();
+    void viewOffered();
     void backToTheTrack();
     void fail(const char* message);
 
@@ -172,6 +180,8 @@ private:
 
     std::vector<int32_t> plan_;  // node indices from the first planned piece to the closing
     size_t built_ = 0;
+    int32_t commands_ = 0;  // run for the block being built
+    std::chrono::steady_clock::duration longestCommand_{};
     bool building_ = false;
     // The second search, after every way was too slow somewhere, only
     // tells the two messages apart.

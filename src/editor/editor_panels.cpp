@@ -13,6 +13,16 @@ EditorPanels* gActive = nullptr;
 
 constexpr const char* kBuildPanelPicture = "./data/images/panel/panel.png";
 constexpr const char* kHistoryPanelPicture = "./data/images/history/panel.png";
+constexpr const char* kCompletePanelPicture = "./data/images/complete/panel.png";
+constexpr const char* kCompletionBoxPicture = "./data/images/completion/box.png";
+// Virtual units: where the completion box stands, and its progress well
+// from the box's bottom-left corner.
+constexpr float kCompletionBoxX = 220.0f;
+constexpr float kCompletionBoxY = 96.0f;
+constexpr float kProgressX = 16.0f;
+constexpr float kProgressY = 56.0f;
+constexpr float kProgressWidth = 328.0f;
+constexpr float kProgressHeight = 8.0f;
 constexpr const char* kFeaturesPicture = "./data/images/features/features.png";
 constexpr const char* kLeftCornerPicture = "./data/images/leftmenu/corner/panel.png";
 constexpr const char* kRightCornerPicture = "./data/images/rightmenu/corner/panel.png";
@@ -53,6 +63,19 @@ void openBrowser(bool saveMode) {
 // --- commands ---
 
 namespace editor_commands {
+
+void completeCircuit(ui::Button&) {
+    if (gActive && !gActive->busy()) {
+        gActive->closeMenus();
+        gActive->startCompletion();
+    }
+}
+void acceptCompletion(ui::Button&) {
+    if (gActive) gActive->acceptCompletion();
+}
+void cancelCompletion(ui::Button&) {
+    if (gActive) gActive->cancelCompletion();
+}
 
 void curveLeft(ui::Button&) {
     build([](TrackEditor& e) { e.curve(Side::Left); });
@@ -217,6 +240,27 @@ void HistoryPanel::update() {
     showEnabledStates();
 }
 
+// --- completion panel ---
+
+CompletePanel::CompletePanel(const ui::UiContext& context, TrackEditor* const* editor)
+    : Menu(context, kCompletePanelPicture, 674.0f, 364.0f,
+           {{0, &editor_commands::completeCircuit, "Complete circuit: finish the track back to the station"}}),
+      editor_(editor) {
+    showEnabledStates();
+}
+
+void CompletePanel::showEnabledStates() {
+    TrackEditor* editor = *editor_;
+    const bool open = editor && editor->coaster().trackState == kTrackBuilding && !editor->testRunInProgress();
+    setButtonEnabled(open ? 1 : 0, &editor_commands::completeCircuit);
+}
+
+void CompletePanel::update() {
+    showEnabledStates();
+    Menu::update();
+    showEnabledStates();
+}
+
 // --- features panel ---
 
 FeaturesPanel::FeaturesPanel(const ui::UiContext& context, TrackEditor* const* editor)
@@ -372,6 +416,13 @@ void FeaturesPanel::drawFeatures(int32_t drawAll) {
 EditorPanels::EditorPanels(const ui::UiContext& context, EditorPanelsHost& host) : context_(context), host_(host) {
     buildPanel = std::make_unique<BuildPanel>(context_, &editor_);
     historyPanel = std::make_unique<HistoryPanel>(context_, &editor_);
+    completePanel = std::make_unique<CompletePanel>(context_, &editor_);
+    completionBox = std::make_unique<ui::Menu>(
+        context_, kCompletionBoxPicture, kCompletionBoxX, kCompletionBoxY,
+        std::vector<ui::ButtonSpec>{{0, &editor_commands::acceptCompletion, "Build the blocks shown"},
+                                    {0, &editor_commands::cancelCompletion, "Leave the track as it was"}});
+    const uint8_t green[4] = {96, 200, 120, 255};
+    progressFill_ = std::make_unique<ui::ScreenImage>(context_, green, 0.0f, 0.0f, 1, 1);
     featuresPanel = std::make_unique<FeaturesPanel>(context_, &editor_);
     leftCorner = std::make_unique<ui::Menu>(context_, kLeftCornerPicture, 0.0f, 548.0f,
                                             std::vector<ui::ButtonSpec>{{0, &toggleLeftMenu, nullptr}});
@@ -414,6 +465,9 @@ void EditorPanels::placeOutcomePicture(ui::ScreenImage& image) const {
 }
 
 void EditorPanels::attach(TrackEditor* editor) {
+    // The planner goes with its editor, leaving its track as it was.
+    if (planner) planner->cancel();
+    planner = editor ? std::make_unique<CircuitPlanner>(*editor) : nullptr;
     editor_ = editor;
     if (browserHost) browserHost->close();
     dialogue.reset();
@@ -427,6 +481,66 @@ void EditorPanels::attach(TrackEditor* editor) {
     candidatesChanged();
     if (buildPanel) buildPanel->showEnabledStates();
     if (historyPanel) historyPanel->showEnabledStates();
+    if (completePanel) completePanel->showEnabledStates();
+}
+
+void EditorPanels::startCompletion() {
+    if (!planner || !editor_ || completionShowing()) return;
+    planner->start();
+}
+
+void EditorPanels::acceptCompletion() {
+    if (!planner || !planner->accept() || !editor_) return;
+    // The closed track: only Delete is left on the build panel.
+    editor_->lockBuildButtons();
+    candidatesChanged();
+}
+
+void EditorPanels::cancelCompletion() {
+    if (planner) planner->cancel();
+    candidatesChanged();
+}
+
+void EditorPanels::updateCompletion() {
+    planner->work(kPlannerFrameBudget);
+    completionBox->setButtonEnabled(planner->state() == PlannerState::Ready ? 1 : 0,
+                                    &editor_commands::acceptCompletion);
+    completionBox->update();
+}
+
+// The box under the offered blocks: what the planner is doing or found,
+// and how far it got.
+void EditorPanels::drawCompletion() {
+    if (!context_.host) return;
+    completionBox->draw(1);
+    engine::Camera& camera = context_.host->menuCamera();
+    const float progress = std::clamp(planner->progress(), 0.0f, 1.0f);
+    if (progressFill_ && progress > 0.0f) {
+        progressFill_->x = (kCompletionBoxX + kProgressX) * context_.scaleX;
+        progressFill_->y = (kCompletionBoxY + kProgressY) * context_.scaleY;
+        progressFill_->w = kProgressWidth * progress * context_.scaleX;
+        progressFill_->h = kProgressHeight * context_.scaleY;
+        progressFill_->draw(camera, 0.0f, 0.0f);
+    }
+    completionBox->drawTooltips(1);
+    ui::ScreenFont* font = host_.statusFont();
+    if (!font || !font->valid()) return;
+    char line[160];
+    switch (planner->state()) {
+        case PlannerState::Searching:
+            std::snprintf(line, sizeof line, "Looking for the way back to the station... %d%%",
+                          static_cast<int>(std::lround(progress * 100.0f)));
+            break;
+        case PlannerState::Ready:
+            std::snprintf(line, sizeof line, "%d blocks take the train back to the station: OK builds them",
+                          planner->plannedBlocks());
+            break;
+        default: std::snprintf(line, sizeof line, "%s", planner->message().c_str()); break;
+    }
+    const std::array<engine::Colour, 4> plain = font->brush();
+    if (planner->state() == PlannerState::Failed) font->brush().fill(engine::Colour{255, 120, 100, 255});
+    font->drawText(line, 0.0f, kCompletionBoxY + 104.0f, ui::kAlignCentre, 400.0f);
+    font->brush() = plain;
 }
 
 void EditorPanels::candidatesChanged() {
@@ -470,6 +584,8 @@ void EditorPanels::applyMenuButtonRule(ui::Menu& menu, int32_t open) {
 ui::Menu* EditorPanels::menuNamed(const std::string& name) const {
     if (name == "build") return buildPanel.get();
     if (name == "history") return historyPanel.get();
+    if (name == "complete") return completePanel.get();
+    if (name == "completion" && completionShowing()) return completionBox.get();
     if (name == "features") return featuresPanel.get();
     if (name == "leftcorner") return leftCorner.get();
     if (name == "leftmenu") return leftMenu.get();
@@ -510,8 +626,13 @@ void EditorPanels::update() {
         updateDialogue();
         return;
     }
+    if (completionShowing()) {
+        updateCompletion();
+        return;
+    }
     buildPanel->update();
     historyPanel->update();
+    completePanel->update();
     if (featuresPanel->currentFeature) featuresPanel->update();
     leftCorner->update();
     leftMenu->update();
@@ -546,6 +667,7 @@ void EditorPanels::draw() {
     browserHost->draw();
     buildPanel->draw(all);
     historyPanel->draw(all);
+    completePanel->draw(all);
     featuresPanel->drawFeatures(all);
     leftMenu->drawAnimated(all);
     leftCorner->draw(all);
@@ -553,10 +675,12 @@ void EditorPanels::draw() {
     rightCorner->draw(all);
     buildPanel->drawTooltips(all);
     historyPanel->drawTooltips(all);
+    completePanel->drawTooltips(all);
     leftMenu->drawTooltips(all);
     rightMenu->drawTooltips(all);
     drawOutcome(all);
     drawStatus();
+    if (completionShowing()) drawCompletion();
     if (dialogue) {
         if (ui::ScreenFont* font = host_.statusFont()) dialogue->drawBox(*font);
     } else {

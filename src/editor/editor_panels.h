@@ -7,6 +7,7 @@
 // long as the game; a level's TrackEditor is attached while it is loaded.
 #pragma once
 
+#include "editor/circuit_planner.h"
 #include "editor/coaster_browser.h"
 #include "editor/track_editor.h"
 #include "ui/dialogue_box.h"
@@ -100,6 +101,18 @@ private:
     TrackEditor* const* editor_;
 };
 
+// Complete circuit, above the history panel: enabled while the track is
+// open and no run is in progress.
+class CompletePanel final : public ui::Menu {
+public:
+    CompletePanel(const ui::UiContext& context, TrackEditor* const* editor);
+    void update() override;
+    void showEnabledStates();
+
+private:
+    TrackEditor* const* editor_;
+};
+
 class EditorPanels {
 public:
     EditorPanels(const ui::UiContext& context, EditorPanelsHost& host);
@@ -122,7 +135,13 @@ public:
     bool closeMenus();
     // A box or the file browser is showing: the menus and panels get no
     // input.
-    bool busy() const { return dialogue != nullptr || (browserHost && browserHost->showing()); }
+    bool busy() const { return dialogue != nullptr || (browserHost && browserHost->showing()) || completionShowing(); }
+    // Complete circuit: the planner starts, and its box shows its progress,
+    // the offered blocks or why there are none, until OK or Cancel.
+    void startCompletion();
+    void acceptCompletion();
+    void cancelCompletion();
+    bool completionShowing() const { return planner && planner->state() != PlannerState::Idle; }
     // A line under the status line for a few seconds (a failed save or
     // load says why there).
     void showNotice(const std::string& text);
@@ -140,6 +159,10 @@ public:
 
     std::unique_ptr<BuildPanel> buildPanel;
     std::unique_ptr<HistoryPanel> historyPanel;
+    std::unique_ptr<CompletePanel> completePanel;
+    std::unique_ptr<ui::Menu> completionBox;
+    // The attached editor's planner (none between levels).
+    std::unique_ptr<CircuitPlanner> planner;
     std::unique_ptr<FeaturesPanel> featuresPanel;
     std::unique_ptr<ui::Menu> leftCorner;
     std::unique_ptr<ui::SlidingMenu> leftMenu;
@@ -157,6 +180,8 @@ private:
     void drawOutcome(int32_t drawAll);
     void drawStatus();
     void drawPrediction(ui::ScreenFont& font);
+    void updateCompletion();
+    void drawCompletion();
     void updateDialogue();
     void placeOutcomePicture(ui::ScreenImage& image) const;
 
@@ -164,6 +189,7 @@ private:
     EditorPanelsHost& host_;
     TrackEditor* editor_ = nullptr;
     bool wasRunning_ = false;
+    std::unique_ptr<ui::ScreenImage> progressFill_;
 };
 
 // The buttons' commands (their addresses are the buttons' identities).
@@ -179,6 +205,9 @@ void toggleChain(ui::Button&);
 void deleteBlock(ui::Button&);
 void undo(ui::Button&);
 void redo(ui::Button&);
+void completeCircuit(ui::Button&);
+void acceptCompletion(ui::Button&);
+void cancelCompletion(ui::Button&);
 void quit(ui::Button&);
 void demolish(ui::Button&);
 void ride(ui::Button&);

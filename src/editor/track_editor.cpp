@@ -234,6 +234,13 @@ void TrackEditor::viewTrackEnd() {
     }
 }
 
+void TrackEditor::viewBlock(const TrackBlock& block, const glm::vec3& offset) {
+    if (!camera_ || !controller_) return;
+    controller_->stopFollowing();
+    controller_->setMode(kCameraTrackEnd);
+    controller_->placeAtBlock(block, offset);
+}
+
 bool TrackEditor::appendCandidate(const std::string& text) {
     const CataloguePiece* piece = catalogue_.findCandidateContaining(text);
     if (!piece) return false;

@@ -145,6 +145,8 @@ public:
     bool buttonUsable(BuildButton button) const;
     bool testRunInProgress() const { return ride_.state() == kRideTest; }
 
+    // The building view looks at a block from an offset (metres).
+    void viewBlock(const TrackBlock& block, const glm::vec3& offset);
     // A change made over many frames (the circuit planner's): the commands
     // run meanwhile record nothing; at its end, keep records the track as
     // it was at the beginning as one change (when the track changed).

@@ -92,6 +92,8 @@ constexpr MenuCase kMenus[] = {
     {"images/build/build.png", 11, false},
     {"images/panel/panel.png", 9, true},
     {"images/history/panel.png", 2, true},
+    {"images/complete/panel.png", 1, true},
+    {"images/completion/box.png", 2, true},
     {"images/features/features.png", 2, true},
     {"images/leftmenu/corner/panel.png", 1, false},
     {"images/rightmenu/corner/panel.png", 1, false},

@@ -394,6 +394,97 @@ TEST_P(BuildBot, BuildsAClosedCircuitThroughThePanelAndPassesATestRun) {
 INSTANTIATE_TEST_SUITE_P(Levels, BuildBot, ::testing::Range(0, 5),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(kLevels[info.param]); });
 
+// Complete circuit on the bot's circuit cut at ten points, from early on
+// the lift to just short of the closing piece (on the chain, over the
+// crest, mid-drop, in the curves, heading away from the station, ...): the
+// planner must close at least nine of ten in every level, and every
+// circuit it closes must pass its test run. Each cut is made by Delete
+// from the one after it, and the completion undone with Ctrl+Z before the
+// next, so the track between the cuts is the bot's own.
+class CompleteCircuit : public BuildBot {};
+
+TEST_P(CompleteCircuit, ClosesTheBotsCircuitCutAtTenPointsAndEveryClosingPassesItsRun) {
+    const int level = GetParam();
+    GameSession game(file(""));
+    ASSERT_TRUE(game.ok());
+    std::string failure;
+    Bot bot(game, &failure);
+    ASSERT_TRUE(bot.startLevel(level)) << failure;
+    ASSERT_TRUE(buildCircuit(bot)) << failure;
+    const int full = bot.now()["track"]["count"].get<int>();
+    const json station = bot.now()["track"]["start"];
+    std::vector<int> cuts;
+    for (int i = 10; i >= 1; --i) cuts.push_back(1 + (i * (full - 2)) / 11);
+    int closed = 0;
+    bool firstPreviewShot = false;
+    std::filesystem::create_directories(ZEPHYRAIL_ARTEFACTS_DIR);
+    std::ofstream table(std::string(ZEPHYRAIL_ARTEFACTS_DIR) + "/complete-" + kLevels[level] + ".txt");
+    for (const int keep : cuts) {
+        while (bot.now()["track"]["count"].get<int>() > keep) ASSERT_TRUE(bot.build(kDelete)) << failure;
+        const json end = bot.now()["track"]["end"];
+        const std::vector<std::string> before = bot.now()["track"]["blocks"].get<std::vector<std::string>>();
+        if (!firstPreviewShot && keep < full / 2) {
+            // The offered blocks over the unfinished track, before OK.
+            game.send("button complete 1");
+            game.send("wait 4");
+            game.send("shot preview.png");
+            game.send("button completion 2");
+            game.send("wait 0.2");
+            firstPreviewShot = true;
+        }
+        game.send("complete");
+        ASSERT_TRUE(bot.refresh()) << failure << gameErrors();
+        const json planner = bot.now()["planner"];
+        const bool closes = bot.now()["track"]["state"] == 1;
+        const int added = bot.now()["track"]["count"].get<int>() - keep;
+        std::string outcome = planner["message"].get<std::string>();
+        if (closes) {
+            // The player's blocks stay as they were, the closing follows.
+            const auto after = bot.now()["track"]["blocks"].get<std::vector<std::string>>();
+            EXPECT_TRUE(std::equal(before.begin(), before.end(), after.begin())) << keep;
+            EXPECT_EQ(bot.now()["prediction"]["outcome"], "lap") << keep;
+            for (const char* line : {"button leftmenu 4", "wait 1", "button leftmenu 3", "step 1"}) game.send(line);
+            for (int guard = 0; guard < 30; ++guard) {
+                game.send("wait 10");
+                ASSERT_TRUE(bot.refresh());
+                if (bot.now()["ride"]["state"] != 2) break;
+            }
+            game.send("step 0.05");
+            outcome = bot.now()["outcome"].is_string() ? bot.now()["outcome"].get<std::string>() : "no outcome";
+            EXPECT_EQ(outcome, "passed") << "cut at " << keep << " of " << full;
+            if (outcome == "passed") ++closed;
+            if (keep == cuts.back()) {
+                game.send("shot completed.png");
+            }
+            // Ride stops the ended run; Ctrl+Z takes the whole completion back.
+            for (const char* line : {"button leftmenu 4", "wait 1", "button leftmenu 3", "wait 0.3", "keydown lctrl",
+                                     "key z", "keyup lctrl", "wait 0.1"}) {
+                game.send(line);
+            }
+            ASSERT_TRUE(bot.refresh());
+            EXPECT_EQ(bot.now()["track"]["blocks"].get<std::vector<std::string>>(), before) << "one undo, " << keep;
+        } else {
+            game.send("button completion 2");
+            ASSERT_TRUE(bot.refresh());
+        }
+        const float ahead = end["pos"][2].get<float>() - station[2].get<float>();
+        table << kLevels[level] << " cut " << keep << "/" << full << " heading " << end["heading"] << " slope "
+              << end["slope"] << " chain " << end["chain"] << " bank " << end["bank"] << " height "
+              << end["pos"][1].get<float>() - station[1].get<float>() << " z-from-station " << ahead << ": "
+              << (closes ? "closed with " + std::to_string(added) + " blocks, " : "") << outcome << ", "
+              << planner["milliseconds"].get<double>() << " ms, " << planner["piecesTried"] << " pieces\n";
+    }
+    table.close();
+    std::cout << test::fileBytes(std::string(ZEPHYRAIL_ARTEFACTS_DIR) + "/complete-" + kLevels[level] + ".txt");
+    EXPECT_GE(closed, 9) << "of ten cuts closed and passed in " << kLevels[level];
+    EXPECT_EQ(game.finish(), 0);
+    keepArtefact("preview.png", std::string("complete-preview-") + kLevels[level] + ".png");
+    keepArtefact("completed.png", std::string("complete-circuit-") + kLevels[level] + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CompleteCircuit, ::testing::Range(0, 5),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kLevels[info.param]); });
+
 // A run off the open end of a short lift shows its outcome picture; Ride
 // then stops the ended run and the next Ride starts a new one.
 using BuildBotOutcome = GameRun;

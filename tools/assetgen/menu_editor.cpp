@@ -1,5 +1,6 @@
 // The editor's menus. The game places them (bottom-left corners, 800 x 600
-// units): build panel (674, 160), history panel (674, 316), features panel (672, 77), corner menus
+// units): build panel (674, 160), history panel (674, 316), completion panel (674, 364), completion box
+// (220, 96), features panel (672, 77), corner menus
 // (0, 548) and (748, 548), sliding menus closed at (-132, 556) and (756, 556),
 // sliding (137, -139) and (-137, -139) to open.
 //
@@ -86,6 +87,43 @@ void paintHistoryBackdrop(const Canvas& canvas)
     paintPanel(canvas, kHistoryFrame, kPanelRadius);
 }
 
+// --- Completion panel: 126 x 46, above the history panel at (674, 364):
+// Complete circuit.
+
+constexpr int kCompleteWidth = 126;
+constexpr int kCompleteHeight = 46;
+constexpr PixelRect kCompleteFrame{0, 0, 124, 44};
+
+constexpr MenuButton kCompleteButtons[] = {
+    {1, {6, 4, 112, 36}, labelButton(Tone::Green, iconCompleteCircuit, "Complete")},
+};
+
+void paintCompleteBackdrop(const Canvas& canvas)
+{
+    paintPanel(canvas, kCompleteFrame, kPanelRadius);
+}
+
+// --- Completion box: 360 x 96 at (220, 96), above the status lines: the
+// heading, a well the game fills as the planner works (x 14..346, y 30..42
+// from the top), OK and Cancel.
+
+constexpr int kBoxWidth = 360;
+constexpr int kBoxHeight = 96;
+constexpr PixelRect kBoxFrame{0, 0, kBoxWidth, kBoxHeight};
+constexpr PixelRect kProgressWell{14, 30, 332, 12};
+
+constexpr MenuButton kBoxButtons[] = {
+    {1, {14, 52, 160, 36}, labelButton(Tone::Green, iconCheck, "OK")},
+    {2, {186, 52, 160, 36}, labelButton(Tone::Red, iconClose, "Cancel")},
+};
+
+void paintBoxBackdrop(const Canvas& canvas)
+{
+    paintPanel(canvas, kBoxFrame, kPanelRadius);
+    paintHeading(canvas, "COMPLETE CIRCUIT", kBoxWidth / 2.0, 21.0, kHeadingSize, Align::Centre);
+    paintWell(canvas, kProgressWell, 4.0);
+}
+
 // --- Features panel: 128 x 82. The game draws the current feature's icon
 // with its bottom-left corner at (30, 18) units from the panel's corner,
 // inside the well, and lists the features below the panel.
@@ -163,11 +201,14 @@ void paintRightMenuBackdrop(const Canvas& canvas)
     paintSlidingBackdrop(canvas, kRightWidth, kRightCloseTab, 10.0, Align::Left, "FILES");
 }
 
-const std::array<MenuSheet, 7> kEditorMenus = {{
+const std::array<MenuSheet, 9> kEditorMenus = {{
     {"images/panel/panel.png", kBuildWidth, kBuildHeight, Opacity::Transparent, paintBuildBackdrop,
      kBuildButtons, true},
     {"images/history/panel.png", kHistoryWidth, kHistoryHeight, Opacity::Transparent, paintHistoryBackdrop,
      kHistoryButtons, true},
+    {"images/complete/panel.png", kCompleteWidth, kCompleteHeight, Opacity::Transparent, paintCompleteBackdrop,
+     kCompleteButtons, true},
+    {"images/completion/box.png", kBoxWidth, kBoxHeight, Opacity::Transparent, paintBoxBackdrop, kBoxButtons, true},
     {"images/features/features.png", kFeaturesWidth, kFeaturesHeight, Opacity::Transparent,
      paintFeaturesBackdrop, kFeatureButtons, true},
     {"images/leftmenu/corner/panel.png", kCornerSize, kCornerSize, Opacity::Transparent, paintNothing,

@@ -200,6 +200,14 @@ void iconRedo(cairo_t* cr)
     mirrored(cr, iconUndo);
 }
 
+void iconCompleteCircuit(cairo_t* cr)
+{
+    // A loop of track nearly round, the arrow at its end closing the gap.
+    cairo_arc(cr, 0.0, 0.0, 8.0, -kPi / 2.0 + 0.55, 1.5 * kPi - 0.75);
+    strokeWith(cr, kBold);
+    triangle(cr, {-7.5, -12.5, 1.5, -8.0, -7.0, -2.5});
+}
+
 void iconPlay(cairo_t* cr)
 {
     triangle(cr, {-6.5, -9.5, 10.0, 0.0, -6.5, 9.5});

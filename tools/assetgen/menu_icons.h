@@ -20,6 +20,8 @@ void iconTrash(cairo_t* cr);
 // The history beside it: back to the track before the last change, and on.
 void iconUndo(cairo_t* cr);
 void iconRedo(cairo_t* cr);
+// Above it: the track finished back round to the station.
+void iconCompleteCircuit(cairo_t* cr);
 
 // Commands and navigation.
 void iconPlay(cairo_t* cr);
