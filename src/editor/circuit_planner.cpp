@@ -32,7 +32,10 @@ constexpr int32_t kMaxDepth = 80;
 constexpr float kCurveCost = 0.1f;
 constexpr float kSlopeCost = 0.1f;
 constexpr float kChainCost = 1.5f;
-constexpr float kBankCost = 0.3f;
+constexpr float kBankCost = 0.1f;
+// Extra cost per metre of a curve without a bank for each g the riders are
+// pushed sideways: fast curves bank.
+constexpr float kLateralCost = 0.15f;
 constexpr float kAwayCost = 2.0f;
 // Extra cost per metre run away from the station's height: the search
 // then settles the height first (a train that drops early runs faster).
@@ -182,8 +185,6 @@ void CircuitPlanner::collectPieces() {
         if (std::max(std::fabs(f.entrySlope), std::fabs(f.exitSlope)) > 45.0f) return;
         f.entryBank = piece->entryBank;
         f.exitBank = piece->exitBank;
-        // The return banks no curve: only the way out of a bank.
-        if (f.exitBank != kBankNone && f.entryBank != f.exitBank) return;
         f.chain = piece->chain != 0;
         f.closing = contains(name, "final1");
         f.drop = contains(name, "drop");
@@ -195,9 +196,14 @@ void CircuitPlanner::collectPieces() {
             f.liftCounterpart = editor_.catalogue().findPieceByName(toggledChainName(name, false));
         const float turn = headingOf(step(*piece, last)) - headingOf(step(*piece, 0));
         f.turns = std::fabs(turn) > 1.0f;
-        f.weight = 1.0f + (std::fabs(turn) > 1.0f ? kCurveCost : 0.0f) +
+        f.banked = f.entryBank != kBankNone || f.exitBank != kBankNone;
+        // Banks lean into curves: none from one side to the other, and
+        // none begun on a straight.
+        if (f.entryBank != kBankNone && f.exitBank != kBankNone && f.entryBank != f.exitBank) return;
+        if (f.entryBank == kBankNone && f.exitBank != kBankNone && !f.turns) return;
+        f.weight = 1.0f + (f.turns ? kCurveCost : 0.0f) +
                    (f.entrySlope != 0.0f || f.exitSlope != 0.0f ? kSlopeCost : 0.0f) + (f.chain ? kChainCost : 0.0f) +
-                   (f.entryBank != kBankNone ? kBankCost : 0.0f);
+                   (f.banked ? kBankCost : 0.0f);
         // The tightest turn: a curve's sideways shift over its turn.
         if (std::fabs(turn) > 1.0f && f.entryBank == kBankNone) {
             const glm::vec3 shift = framePosition(piece->pathFrames.back()) - framePosition(piece->pathFrames.front());
@@ -496,7 +502,9 @@ void CircuitPlanner::expand(int32_t index) {
         const float rise = child.end.position.y - node.end.position.y;
         const bool away = (above > kClosingHeight && rise > 0.05f) || (above < -kClosingHeight && rise < -0.05f);
         const bool inDebt = std::fabs(child.end.position.y - stationStart_.y) > kClosingHeight;
-        child.cost = node.cost + f.length * (f.weight + (away ? kAwayCost : 0.0f) + (inDebt ? kHeightDebtCost : 0.0f));
+        const float sideways = f.turns && !f.banked ? node.speedSquared / (turnRadius_ * kGravity) : 0.0f;
+        child.cost = node.cost + f.length * (f.weight + (away ? kAwayCost : 0.0f) + (inDebt ? kHeightDebtCost : 0.0f) +
+                                             kLateralCost * sideways);
         child.estimate = f.closing ? 0.0f : estimateFrom(child.end, f.exitSlope);
         child.depth = node.depth + 1;
         // How fast the train is at the child's end: a chain pulls it at the

@@ -42,7 +42,7 @@ inline constexpr double kPlannerFrameBudget = 4.0;
 enum class PlannerState { Idle, Searching, Ready, Failed };
 
 struct PlannerLimits {
-    int32_t maxPieces = 60000;  // pieces tried before the search gives up
+    int32_t maxPieces = 100000;  // pieces tried before the search gives up
     int32_t maxClosings = 6;    // closings built and ridden before it gives up
 };
 
@@ -97,6 +97,7 @@ private:
         float rise = 0.0f;    // metres up from entry to exit
         float run = 0.0f;     // metres over the ground from entry to exit
         bool turns = false;
+        bool banked = false;
         float weight = 1.0f;  // cost per metre
     };
     struct Node {

@@ -438,6 +438,7 @@ TEST_P(CompleteCircuit, ClosesTheBotsCircuitCutAtTenPointsAndEveryClosingPassesI
         const bool closes = bot.now()["track"]["state"] == 1;
         const int added = bot.now()["track"]["count"].get<int>() - keep;
         std::string outcome = planner["message"].get<std::string>();
+        std::string figures;
         if (closes) {
             // The player's blocks stay as they were, the closing follows.
             const auto after = bot.now()["track"]["blocks"].get<std::vector<std::string>>();
@@ -451,6 +452,12 @@ TEST_P(CompleteCircuit, ClosesTheBotsCircuitCutAtTenPointsAndEveryClosingPassesI
             }
             game.send("step 0.05");
             outcome = bot.now()["outcome"].is_string() ? bot.now()["outcome"].get<std::string>() : "no outcome";
+            char lap[96];
+            std::snprintf(lap, sizeof lap, " (lap %.1f s, lateral %.2f g, vertical +%.2f g)",
+                          bot.now()["committed"]["time"].get<double>(),
+                          bot.now()["committed"]["lateralG"].get<double>(),
+                          bot.now()["committed"]["positiveG"].get<double>());
+            figures = lap;
             EXPECT_EQ(outcome, "passed") << "cut at " << keep << " of " << full;
             if (outcome == "passed") ++closed;
             if (keep == cuts.back()) {
@@ -471,7 +478,7 @@ TEST_P(CompleteCircuit, ClosesTheBotsCircuitCutAtTenPointsAndEveryClosingPassesI
         table << kLevels[level] << " cut " << keep << "/" << full << " heading " << end["heading"] << " slope "
               << end["slope"] << " chain " << end["chain"] << " bank " << end["bank"] << " height "
               << end["pos"][1].get<float>() - station[1].get<float>() << " z-from-station " << ahead << ": "
-              << (closes ? "closed with " + std::to_string(added) + " blocks, " : "") << outcome << ", "
+              << (closes ? "closed with " + std::to_string(added) + " blocks, " : "") << outcome << figures << ", "
               << planner["milliseconds"].get<double>() << " ms, " << planner["piecesTried"] << " pieces\n";
     }
     table.close();
