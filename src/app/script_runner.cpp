@@ -180,18 +180,16 @@ void levelJson(const Game& game, Json& json) {
             {"state", coaster->trackState}, {"count", coaster->blocks.count}, {"blocks", blocks}, {"at", placements}};
         if (const TrackBlock* last = coaster->lastBlock; last && last->pathFrameCount() >= 2) {
             // The exit of the last block: where the next one starts.
-            const auto& frames = last->pathFrames;
-            const glm::vec3 end = last->blockPosition() + framePosition(frames.back());
-            const glm::vec3 d = framePosition(frames.back()) - framePosition(frames[frames.size() - 2]);
-            json["track"]["end"] = Json{{"pos", vector3(end)},
-                                        {"heading", snapHeading(headingOf(d), kHeadingTolerance)},
-                                        {"slope", slopeOf(d)},
+            const TrackEnd end = endOf(*last);
+            json["track"]["end"] = Json{{"pos", vector3(end.position)},
+                                        {"heading", snapHeading(headingOf(end.direction), kHeadingTolerance)},
+                                        {"slope", slopeOf(end.direction)},
                                         {"bank", last->exitBank},
                                         {"chain", last->chain}};
         }
         if (const TrackBlock* station = coaster->firstBlock(); station && station->pathFrameCount() >= 1) {
             // Where the station is entered: what the closing piece reaches for.
-            json["track"]["start"] = vector3(station->blockPosition() + framePosition(station->pathFrames.front()));
+            json["track"]["start"] = vector3(startOf(*station));
         }
     }
     if (const TrackEditor* editor = game.trackEditor()) {

@@ -159,7 +159,7 @@ bool CircuitPlanner::start() {
     variantsBefore_ = editor_.catalogue().currentVariants();
     editor_.beginLongChange();
     collectPieces();
-    stationStart_ = station_->blockPosition() + framePosition(station_->pathFrames.front());
+    stationStart_ = startOf(*station_);
     const float heading = glm::radians(station_->blockHeading);
     goalPoint_ = stationStart_ - kGoalBehindStation * glm::vec3(std::sin(heading), 0.0f, std::cos(heading));
     buildVerticalTable();
@@ -205,9 +205,8 @@ void CircuitPlanner::collectPieces() {
                    (f.entrySlope != 0.0f || f.exitSlope != 0.0f ? kSlopeCost : 0.0f) + (f.chain ? kChainCost : 0.0f) +
                    (f.banked ? kBankCost : 0.0f);
         // The tightest turn: a curve's sideways shift over its turn.
-        if (std::fabs(turn) > 1.0f && f.entryBank == kBankNone) {
-            const glm::vec3 shift = framePosition(piece->pathFrames.back()) - framePosition(piece->pathFrames.front());
-            const float sideways = std::fabs(shift.x) / (1.0f - std::cos(glm::radians(std::fabs(turn))));
+        if (f.turns && f.entryBank == kBankNone) {
+            const float sideways = std::fabs(across.x) / (1.0f - std::cos(glm::radians(std::fabs(turn))));
             turnRadius_ = std::min(turnRadius_, sideways);
         }
         pieces_.push_back(f);

@@ -109,7 +109,7 @@ bool closingFitsAfter(const TrackBlock& station, const TrackBlock& reference, co
     if (snapped(at.heading - station.blockHeading) != 0.0f) return false;
     if (reference.exitBank != closing.entryBank) return false;
     if (slopeOf(exitDirection(reference)) != slopeOf(entryDirection(closing))) return false;
-    const glm::vec3 start = station.blockPosition() + framePosition(station.pathFrames.front());
+    const glm::vec3 start = startOf(station);
     const glm::vec3 entry = at.offset;
     glm::vec3 d(start.x - entry.x, start.y - framePosition(closing.pathFrames[0]).y - entry.y, start.z - entry.z);
     // Measured along and across the station's heading.
@@ -132,9 +132,7 @@ FitTest::FitTest(const Coaster& coaster, engine::World* world, int32_t blockSet,
 }
 
 bool FitTest::fits(const TrackBlock& reference, const CataloguePiece& piece) const {
-    const TrackBlock* last = coaster_.lastBlock;
-    if (!last || reference.pathFrameCount() < 2 || piece.pathFrameCount() < 2) return false;
-    return fitsAt(reference, piece, placementAfter(coaster_, piece), true);
+    return coaster_.lastBlock && fitsAt(reference, piece, placementAfter(coaster_, piece), true);
 }
 
 bool FitTest::fitsAt(const TrackBlock& reference, const CataloguePiece& piece, const Placement& at,

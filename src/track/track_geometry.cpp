@@ -54,6 +54,10 @@ void rotatePathFrames(TrackBlock& block, float degrees) {
     for (PathFrame& frame : block.pathFrames) frame = turn * frame;
 }
 
+glm::vec3 startOf(const TrackBlock& block) {
+    return block.blockPosition() + framePosition(block.pathFrames.front());
+}
+
 TrackEnd endOf(const TrackBlock& block) {
     const auto& frames = block.pathFrames;
     return {framePosition(frames.back()) + block.blockPosition(),
@@ -117,9 +121,9 @@ void bendClosingPiece(Coaster& coaster) {
     TrackBlock* station = coaster.firstBlock();
     engine::Atomic* rail = closing ? closing->findPart("track") : nullptr;
     if (!closing || !station || closing == station || !rail || closing->pathFrameCount() < kClosingRings + 1) return;
-    const glm::vec3 start = station->blockPosition() + framePosition(station->pathFrames.front());
-    const glm::vec3 end = closing->blockPosition() + framePosition(closing->pathFrames.back());
-    const glm::vec3 begin = closing->blockPosition() + framePosition(closing->pathFrames.front());
+    const glm::vec3 start = startOf(*station);
+    const glm::vec3 end = endOf(*closing).position;
+    const glm::vec3 begin = startOf(*closing);
     auto recipe = [](const glm::vec3& d) {
         return engine::Spline({glm::vec3(0.0f), glm::vec3(0.2f * d.x, 0.0f, 0.33f * d.z),
                                glm::vec3(0.8f * d.x, 0.0f, 0.66f * d.z), d});

@@ -27,7 +27,9 @@ struct TrackEnd {
     glm::vec3 position{0.0f};
     glm::vec3 direction{0.0f, 0.0f, 1.0f};
 };
-// The end of a placed block, and of a piece that would stand at a placement.
+// Where a placed block begins (its first path frame in the world), and its
+// end; and the end of a piece that would stand at a placement.
+glm::vec3 startOf(const TrackBlock& block);
 TrackEnd endOf(const TrackBlock& block);
 TrackEnd endAt(const TrackBlock& piece, const Placement& at);
 // Where a piece goes after a track end, headings snapped relative to the
