@@ -2,6 +2,8 @@
 // or top-down. Every size is checked against the buffer before it is read.
 #include "engine/image.h"
 
+#include "platform/file_system.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -125,9 +127,7 @@ bool readFileBytes(const std::string& path, std::vector<uint8_t>* bytes) {
 namespace {
 
 bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
+    return fs::replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace

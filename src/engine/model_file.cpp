@@ -3,14 +3,15 @@
 #include "engine/model_file.h"
 
 #include "engine/image.h"
+#include "platform/file_system.h"
 
 #include <tiny_gltf.h>
 
 #include <glm/gtc/type_ptr.hpp>
 
 #include <cstring>
-#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace zr::engine {
 namespace {
@@ -402,9 +403,9 @@ public:
     tinygltf::Model& model() { return model_; }
 
     bool save(const std::string& path) {
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        std::ostringstream bytes;
         tinygltf::TinyGLTF writer;
-        return file && writer.WriteGltfSceneToStream(&model_, file, false, true) && static_cast<bool>(file);
+        return writer.WriteGltfSceneToStream(&model_, bytes, false, true) && fs::replaceFile(path, bytes.view());
     }
 
 private:

@@ -3,10 +3,11 @@
 #include "engine/texture_dictionary.h"
 
 #include "engine/engine.h"
+#include "platform/file_system.h"
 
 #include <tiny_gltf.h>
 
-#include <fstream>
+#include <sstream>
 
 namespace zr::engine {
 namespace {
@@ -77,9 +78,9 @@ bool writeTextureDictionaryFile(const std::string& path, const std::vector<Named
         entry.bufferView = static_cast<int>(model.bufferViews.size()) - 1;
         model.images.push_back(entry);
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ostringstream bytes;
     tinygltf::TinyGLTF writer;
-    return file && writer.WriteGltfSceneToStream(&model, file, false, true);
+    return writer.WriteGltfSceneToStream(&model, bytes, false, true) && fs::replaceFile(path, bytes.view());
 }
 
 TextureDictionary::~TextureDictionary() {

@@ -126,7 +126,13 @@ std::string systemError(const std::string& what, const std::string& path) {
     return what + " '" + path + "': " + std::strerror(errno);
 }
 
+WriteCall& defaultWriteCall() {
+    static WriteCall call;
+    return call;
+}
+
 // Writes all of bytes (retrying short writes), then syncs the file.
+
 bool writeAll(int fd, std::string_view bytes, const WriteCall& write, const std::string& path, std::string* error) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -159,11 +165,36 @@ int openTemporary(const std::string& path, std::string* temp) {
     return fd;
 }
 
+// Temporaries of path that a writer killed before its rename left behind.
+void removeLeftTemporaries(const std::string& path) {
+    const stdfs::path target(path);
+    std::string prefix(1, '.');  // appended: GCC 12 misreports "." + string
+    prefix.append(target.filename().string()).append(".part");
+    const stdfs::path folder = target.parent_path().empty() ? stdfs::path(".") : target.parent_path();
+    std::error_code error;
+    for (stdfs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+            std::error_code ignored;
+            stdfs::remove(entry->path(), ignored);
+        }
+    }
+}
+
 }  // namespace
 
-bool replaceFiles(const std::vector<FileContents>& files, std::string* error, const WriteCall& write) {
+void setDefaultWriteCall(WriteCall write) {
+    defaultWriteCall() = std::move(write);
+}
+
+bool replaceFile(const std::string& path, std::string_view bytes, std::string* error) {
+    return replaceFiles({{path, bytes}}, error);
+}
+
+bool replaceFiles(const std::vector<FileContents>& files, std::string* error, const WriteCall& givenWrite) {
     std::string ignored;
     if (!error) error = &ignored;
+    const WriteCall& write = givenWrite ? givenWrite : defaultWriteCall();
     std::vector<std::string> temps;
     auto removeTemps = [&temps] {
         for (const std::string& temp : temps) ::unlink(temp.c_str());
@@ -191,8 +222,10 @@ bool replaceFiles(const std::vector<FileContents>& files, std::string* error, co
             return false;
         }
     }
-    // The renames themselves reach the disk with the folder.
+    // The renames themselves reach the disk with the folder; what a writer
+    // killed halfway through an earlier write of the same file left goes.
     for (const FileContents& file : files) {
+        removeLeftTemporaries(file.path);
         const std::string folder = stdfs::path(file.path).parent_path().string();
         const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {

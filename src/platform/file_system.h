@@ -38,8 +38,14 @@ using WriteCall = std::function<long(int fd, const void* data, size_t size)>;
 // Writes each file to a temporary file in its own folder, syncs it, and
 // only when all are written renames each over its old file. A failure
 // before the renames removes the temporaries and leaves every old file as
-// it was; error says what failed.
+// it was; error says what failed. Every file the game writes goes through
+// here.
 bool replaceFiles(const std::vector<FileContents>& files, std::string* error, const WriteCall& write = {});
+// One file, the same way.
+bool replaceFile(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// The write call of every replaceFiles given none (POSIX write when
+// empty): tests cut the game's own writers off with it.
+void setDefaultWriteCall(WriteCall write);
 // The bytes of a regular file (never through a symlink, never a FIFO or a
 // device), or nothing when it is not one or holds more than limit bytes.
 std::optional<std::string> readRegularFile(const std::string& path, size_t limit, std::string* error);

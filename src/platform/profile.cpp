@@ -1,6 +1,8 @@
 // The profile-file reader and writer.
 #include "platform/profile.h"
 
+#include "platform/file_system.h"
+
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -155,9 +157,7 @@ std::string Profile::text() const {
 }
 
 bool Profile::save(const std::string& path) const {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text();
-    return static_cast<bool>(file);
+    return fs::replaceFile(path, text());
 }
 
 bool writeProfileString(const std::string& path, const char* section, const char* key, const std::string& value) {

@@ -6,6 +6,8 @@
 // then follows the picture's width, not the number of samples.
 #include "platform/plot/ride_plot.h"
 
+#include "platform/file_system.h"
+
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -940,14 +942,9 @@ void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
 
-std::string writeFailure(const std::string& path, cairo_status_t status) {
-    std::string reason = cairo_status_to_string(status);
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    std::error_code ignored;
-    if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
-        reason = "the folder " + folder.string() + " does not exist";
-    }
-    return "cannot write the ride chart " + path + ": " + reason;
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
@@ -982,9 +979,19 @@ bool writeRidePlotPng(const RidePlotData& data, int width, int height, const std
     }
     const SurfacePtr surface(
         cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, width, height, width * 4));
-    const cairo_status_t status = cairo_surface_write_to_png(surface.get(), path.c_str());
+    std::string png;
+    const cairo_status_t status = cairo_surface_write_to_png_stream(surface.get(), &appendBytes, &png);
     if (status != CAIRO_STATUS_SUCCESS) {
-        setError(error, writeFailure(path, status));
+        setError(error, std::string("cannot encode the ride chart: ") + cairo_status_to_string(status));
+        return false;
+    }
+    std::string reason;
+    if (!fs::replaceFile(path, png, &reason)) {
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        if (!folder.empty() && !fs::directoryExists(folder.string())) {
+            reason = "the folder " + folder.string() + " does not exist";
+        }
+        setError(error, "cannot write the ride chart " + path + ": " + reason);
         return false;
     }
     return true;
