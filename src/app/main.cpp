@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "  --windowed        play in an 800 x 600 window (no display-mode dialog)\n"
     "  --mode WxH        play in a window of W x H pixels (no display-mode dialog)\n"
     "  --script FILE     run the commands of FILE ('-' for standard input) headless\n"
+    "  --no-graphics     with --script: draw nothing, for long scripted runs\n"
     "  --ride-stats N    ride block set N's prebuilt coaster headless and print its statistics\n"
     "Other arguments are passed to the game's command line.\n"
     "validate test-rides saved coasters headless and prints one JSON line per file;\n"
@@ -39,6 +40,7 @@ struct Options {
     std::string script;
     int rideStats = -1;  // the block set to ride, or none
     bool modeGiven = false;  // --windowed or --mode: the player is not asked
+    bool noGraphics = false;  // scripted runs on the null renderer
     bool help = false;
 };
 
@@ -75,6 +77,8 @@ bool parseOptions(int argc, char** argv, Options* options) {
                 return false;
             }
             options->script = argv[++i];
+        } else if (std::strcmp(arg, "--no-graphics") == 0) {
+            options->noGraphics = true;
         } else if (std::strcmp(arg, "--ride-stats") == 0) {
             char* end = nullptr;
             const long set = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
@@ -109,7 +113,7 @@ int runScripted(const Options& options, const std::string& startDirectory) {
         }
         input = &file;
     }
-    zr::HeadlessPlatform platform(true);
+    zr::HeadlessPlatform platform(!options.noGraphics);
     platform.setDisplayMode(options.start.mode);
     zr::ScriptRunner runner(*input, std::cout, startDirectory, interactive);
     int32_t scriptResult = 0;

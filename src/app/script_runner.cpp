@@ -592,6 +592,7 @@ bool ScriptRunner::quit(std::istringstream&, const std::string&) {
 std::string ScriptRunner::statusJson(const HeadlessPlatform& platform, const GameApp& app) {
     Json json;
     json["frame"] = platform.framesRun();
+    json["clock"] = platform.clockSeconds();
     const Game* game = app.game.get();
     if (!game) return json.dump();
     float cx = 0.0f;

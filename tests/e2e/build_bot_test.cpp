@@ -10,7 +10,7 @@
 // after an outcome. The saved circuit is then validated headless (the same
 // figures, the same bytes twice) with its telemetry, and the last change
 // undone and redone with the keys.
-#include "game_run.h"
+#include "build_bot.h"
 
 #include <fstream>
 #include <iostream>
@@ -21,163 +21,13 @@ namespace zr {
 namespace {
 
 using nlohmann::json;
+using test::Bot;
+using test::buildCircuit;
 using test::GameRun;
 using test::GameSession;
+using enum test::Build;
 
 const char* const kLevels[] = {"meadow", "canyon", "alpine", "harbour", "nightfall"};
-
-// The build panel's buttons.
-enum Build { kLeft = 1, kStraight, kRight, kIncrease, kDecrease, kBankLeft, kBankRight, kChain, kDelete };
-
-// The bot's view of the game: the last print and the clicks it makes.
-class Bot {
-public:
-    Bot(GameSession& game, std::string* failure) : game_(game), failure_(failure) {}
-
-    bool startLevel(int level) {
-        game_.send("step 0.05");
-        game_.send("wait 12");
-        game_.send("button title " + std::to_string(2 * level + 2));
-        game_.send("wait 3");
-        if (!refresh() || now_.value("state", 0) != 4) return fail("the building state did not start");
-        const json& start = now_["track"]["start"];
-        startY_ = start[1].get<float>();
-        startZ_ = start[2].get<float>();
-        return true;
-    }
-
-    bool refresh() {
-        now_ = game_.print();
-        return now_.is_object() || fail("the game ended");
-    }
-
-    bool enabled(const std::string& menu, int number) const { return test::buttonEnabled(now_, menu, number) == 1; }
-
-    // Clicks a button that print says is enabled (the features panel's
-    // icon, 3, has no state of its own).
-    bool press(const std::string& menu, int number) {
-        if (!(menu == "features" && number == 3) && !enabled(menu, number)) {
-            return fail(menu + " button " + std::to_string(number) + " is disabled at " + now_["track"].dump());
-        }
-        game_.send("button " + menu + " " + std::to_string(number));
-        game_.send("frames 1");
-        ++clicks;
-        return refresh();
-    }
-    bool build(int button) { return press("build", button); }
-
-    const json& end() const { return now_["track"]["end"]; }
-    float slope() const { return end()["slope"].get<float>(); }
-    float heading() const { return end()["heading"].get<float>(); }
-    float above() const { return end()["pos"][1].get<float>() - startY_; }
-    bool candidate(const std::string& text) const {
-        for (const json& name : now_["candidates"]) {
-            if (name.get<std::string>().find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-    // Increase or Decrease on the last block until its exit has the slope.
-    bool slopeTo(float wanted) {
-        for (int guard = 0; guard < 4 && slope() != wanted; ++guard) {
-            if (!build(slope() < wanted ? kIncrease : kDecrease)) return false;
-        }
-        return slope() == wanted || fail("cannot reach slope " + std::to_string(wanted));
-    }
-
-    // Half a circle to the left; banked when the set has the pieces: the
-    // first curve banked in, the last one banked out.
-    bool uTurn(bool banked) {
-        const float from = heading();
-        auto turned = [&] { return std::fmod(heading() - from + 720.0f, 360.0f); };
-        if (!build(kLeft)) return false;
-        if (banked && enabled("build", kBankLeft) && !build(kBankLeft)) return false;
-        for (int guard = 0; guard < 8 && turned() != 180.0f; ++guard) {
-            if (!build(kLeft)) return false;
-        }
-        if (end()["bank"] != 0 && !build(kBankRight)) return false;
-        return turned() == 180.0f || fail("the U-turn did not come round");
-    }
-
-    // Appends the feature whose name holds text, paging through the panel.
-    bool feature(const std::string& text) {
-        for (int guard = 0; guard < 10; ++guard) {
-            const json& current = now_["feature"];
-            if (current.is_string() && current.get<std::string>().find(text) != std::string::npos) {
-                return press("features", 3);
-            }
-            if (!press("features", 2)) return false;
-        }
-        return fail("the features panel offers no " + text);
-    }
-
-    // Down to `target` metres above the station: a level start tips down
-    // first; steady hills while there is room, then the last one eased out
-    // to level (it falls as much as the lift's first piece rose).
-    bool descend(float target) {
-        if (slope() == 0.0f && (!build(kStraight) || !slopeTo(-45.0f))) return false;
-        for (int guard = 0; guard < 30 && slope() != 0.0f; ++guard) {
-            if (!build(kStraight)) return false;
-            if (above() - target < transition + 0.25f && !slopeTo(0.0f)) return false;
-        }
-        return std::abs(above() - target) < 0.25f || fail("the descent missed its height");
-    }
-
-    bool fail(const std::string& why) {
-        if (failure_->empty()) *failure_ = why;
-        return false;
-    }
-
-    const json& now() const { return now_; }
-    float startZ() const { return startZ_; }
-
-    float transition = 0.0f;  // m the first lift piece rises (level to 45 degrees)
-    int clicks = 0;
-
-private:
-    GameSession& game_;
-    std::string* failure_;
-    json now_;
-    float startY_ = 0.0f;
-    float startZ_ = 0.0f;
-};
-
-constexpr float kLiftHeight = 30.0f;  // m above the station at the crest
-
-// The circuit: out of the station up the lift, level at the top for a
-// chain U-turn, up to the crest, the drop, down to a level run, down to the
-// station's height, past the station, a banked U-turn behind it, and
-// straights until the closing piece fits.
-bool buildCircuit(Bot& bot) {
-    if (!bot.build(kStraight)) return false;
-    bot.transition = bot.above();
-    if (bot.slope() != 45.0f) return bot.fail("the first Straight is not the 45 degree lift");
-    // The lift's first piece: shallower and back.
-    if (!bot.build(kDecrease) || bot.slope() != 22.5f) return bot.fail("Decrease did not ease the lift");
-    if (!bot.build(kIncrease) || bot.slope() != 45.0f) return bot.fail("Increase did not steepen the lift");
-    if (bot.enabled("build", kChain)) return bot.fail("Toggle chain is offered right after the station");
-    if (!bot.build(kStraight)) return false;
-    if (!bot.build(kChain) || bot.end()["chain"] != 0) return bot.fail("Toggle chain did not take the chain off");
-    if (!bot.build(kChain) || bot.end()["chain"] != 1) return bot.fail("Toggle chain did not put it back");
-    // Climb so that the crest (two transitions more) reaches the height.
-    for (int guard = 0; guard < 12 && bot.above() + 2.0f * bot.transition < kLiftHeight; ++guard) {
-        if (!bot.build(kStraight)) return false;
-    }
-    if (!bot.slopeTo(0.0f) || !bot.uTurn(false)) return false;
-    if (!bot.build(kStraight) || !bot.slopeTo(45.0f)) return false;
-    if (!bot.feature("hilltop") || !bot.feature("drop")) return false;
-    if (!bot.descend(2.0f * bot.transition) || !bot.descend(0.0f)) return false;
-    for (int guard = 0; guard < 40 && bot.end()["pos"][2].get<float>() > bot.startZ(); ++guard) {
-        if (!bot.build(kStraight)) return false;
-    }
-    if (!bot.uTurn(true)) return false;
-    for (int guard = 0; guard < 6 && !bot.candidate("final1"); ++guard) {
-        if (!bot.build(kStraight)) return false;
-    }
-    if (!bot.candidate("final1")) return bot.fail("the closing piece is never offered");
-    if (!bot.build(kStraight)) return false;
-    return bot.now()["track"]["state"] == 1 || bot.fail("Straight did not close the circuit");
-}
 
 class BuildBot : public GameRun, public ::testing::WithParamInterface<int> {
 protected:

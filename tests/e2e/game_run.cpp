@@ -70,8 +70,6 @@ bool buttonRect(const std::string& line, int number, float rect[4]) {
     return true;
 }
 
-namespace {
-
 // The data tree is generated once per test program and shared (read-only)
 // by every run through a link in its own folder.
 const std::string& sharedData() {
@@ -89,7 +87,26 @@ const std::string& sharedData() {
     return path;
 }
 
-}  // namespace
+bool mirrorData(const std::string& folder, const std::string& relative) {
+    namespace stdfs = std::filesystem;
+    std::error_code error;
+    stdfs::path from = sharedData();
+    stdfs::path to = stdfs::path(folder) / "data";
+    stdfs::create_directory(to, error);
+    const stdfs::path whole(relative);
+    const std::vector<stdfs::path> parts(whole.begin(), whole.end());
+    for (size_t i = 0; i < parts.size() && !error; ++i) {
+        for (const auto& entry : stdfs::directory_iterator(from, error)) {
+            if (entry.path().filename() != parts[i]) {
+                stdfs::create_symlink(entry.path(), to / entry.path().filename(), error);
+            }
+        }
+        from /= parts[i];
+        to /= parts[i];
+        if (i + 1 < parts.size()) stdfs::create_directory(to, error);
+    }
+    return !error;
+}
 
 void GameRun::SetUp() {
     ASSERT_FALSE(sharedData().empty()) << "the generator failed";
@@ -99,16 +116,10 @@ void GameRun::SetUp() {
 }
 
 void GameRun::ownMaps() {
-    namespace stdfs = std::filesystem;
-    const stdfs::path data = folder_.file("data");
     std::error_code error;
-    stdfs::remove(data, error);
-    stdfs::create_directory(data, error);
-    for (const auto& entry : stdfs::directory_iterator(sharedData(), error)) {
-        if (entry.path().filename() == "maps") continue;
-        stdfs::create_symlink(entry.path(), data / entry.path().filename(), error);
-    }
-    stdfs::create_directory(data / "maps", error);
+    std::filesystem::remove(folder_.file("data"), error);
+    ASSERT_TRUE(mirrorData(folder_.path(), "maps"));
+    std::filesystem::create_directory(folder_.file("data/maps"), error);
     ASSERT_FALSE(error) << error.message();
 }
 
@@ -147,7 +158,7 @@ double GameRun::meanBrightness(const engine::Image& image) {
     return image.empty() ? 0.0 : total / (static_cast<double>(image.width) * image.height * 3.0);
 }
 
-GameSession::GameSession(const std::string& folder) {
+GameSession::GameSession(const std::string& folder, const std::vector<std::string>& arguments) {
     int toGame[2];
     int fromGame[2];
     if (pipe(toGame) != 0) return;
@@ -166,7 +177,10 @@ GameSession::GameSession(const std::string& folder) {
         if (FILE* errors = std::fopen("game.err", "w")) dup2(fileno(errors), 2);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
-        execl(ZEPHYRAIL_EXE, ZEPHYRAIL_EXE, "--script", "-", static_cast<char*>(nullptr));
+        std::vector<const char*> argv = {ZEPHYRAIL_EXE, "--script", "-"};
+        for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+        argv.push_back(nullptr);
+        execv(ZEPHYRAIL_EXE, const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(toGame[0]);

@@ -47,8 +47,8 @@ bool buttonRect(const std::string& line, int number, float rect[4]);
 class GameSession {
 public:
     // Starts the game in folder (its standard error goes to game.err
-    // there); ok() tells whether it started.
-    explicit GameSession(const std::string& folder);
+    // there), with more arguments if given; ok() tells whether it started.
+    explicit GameSession(const std::string& folder, const std::vector<std::string>& arguments = {});
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
@@ -59,12 +59,21 @@ public:
     nlohmann::json print();
     // Ends the game ("quit") and returns its exit code.
     int finish();
+    // The game's process id.
+    int pid() const { return pid_; }
 
 private:
     FILE* in_ = nullptr;   // the game's standard input
     FILE* out_ = nullptr;  // its standard output
     int pid_ = -1;
 };
+
+// The generated data folder the runs share.
+const std::string& sharedData();
+// Makes folder/data of links to the shared data, with real folders only on
+// the way to `relative` (a path in the data, '/' between its parts), which
+// is left out for the caller to put its own version there.
+bool mirrorData(const std::string& folder, const std::string& relative);
 
 class GameRun : public ::testing::Test {
 public:

@@ -73,6 +73,8 @@ public:
     const std::string& title() const { return title_; }
     bool systemCursorShown() const { return systemCursorShown_; }
     int64_t framesRun() const { return framesRun_; }
+    // Seconds of game time the clock has run.
+    double clockSeconds() const { return clockSeconds_; }
 
 private:
     struct MouseAt { float x, y; };
