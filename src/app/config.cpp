@@ -2,9 +2,6 @@
 // expectations (the LOD factor is a float constant widened to double).
 #include "app/config.h"
 
-#include "platform/file_system.h"
-#include "ride/car.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -13,7 +10,16 @@ namespace {
 
 constexpr float kLodStep = 0.01f;  // exactly 0.00999999977648258 once widened
 
-double lodFactor(int32_t lod) { return static_cast<double>(lod + 50) * static_cast<double>(kLodStep); }
+double lodFactor(int32_t lod) {
+    return (static_cast<double>(lod) + 50.0) * static_cast<double>(kLodStep);
+}
+
+// The whole part as the x86 conversion gives it: a value past 32 bits
+// becomes the "indefinite" -2^31. Stored in 16 bits, its low bits are kept.
+int16_t lowBitsOfWholePart(double value) {
+    const double whole = std::trunc(value);
+    return static_cast<int16_t>(whole >= INT32_MIN && whole <= INT32_MAX ? static_cast<int32_t>(whole) : INT32_MIN);
+}
 
 }  // namespace
 
@@ -41,14 +47,14 @@ std::string cutAtLastSlash(const std::string& value) {
 
 int16_t lodMultiplier(int32_t lod) {
     const float rounded = static_cast<float>(lodFactor(lod));
-    return static_cast<int16_t>(std::trunc(rounded));
+    return lowBitsOfWholePart(rounded);
 }
 
 std::array<int16_t, 3> levelLodDistances(int32_t lod, bool wooden) {
     const double f = lodFactor(lod);
     const double near = wooden ? 30.0 : 20.0;
     const double middle = wooden ? 80.0 : 50.0;
-    return {static_cast<int16_t>(f * near), static_cast<int16_t>(f * middle), static_cast<int16_t>(f * 110.0)};
+    return {lowBitsOfWholePart(f * near), lowBitsOfWholePart(f * middle), lowBitsOfWholePart(f * 110.0)};
 }
 
 GameSettings readGameSettings(const Profile& profile) {
@@ -58,7 +64,7 @@ GameSettings readGameSettings(const Profile& profile) {
     const int16_t multiplier = lodMultiplier(profile.getInt("Application Data", "LOD", 0));
     for (int i = 1; i <= std::min<int>(total, kMaxLodDistances); ++i) {
         const int32_t entry = profile.getInt("LOD", std::to_string(i).c_str(), 0);
-        settings.lodDistances[i - 1] = static_cast<int16_t>(entry * multiplier);
+        settings.lodDistances[i - 1] = static_cast<int16_t>(int64_t{entry} * multiplier);
     }
     // Only ten distances are held; a larger total would index past them.
     settings.lodCount = static_cast<int16_t>(std::clamp<int>(total, 0, kMaxLodDistances));
@@ -85,18 +91,6 @@ int32_t indexOfName(const std::vector<std::string>& names, const std::optional<s
     if (!name) return fallback;
     const auto it = std::find(names.begin(), names.end(), *name);
     return it == names.end() ? fallback : static_cast<int32_t>(it - names.begin());
-}
-
-CoasterFileRules coasterFileRules(const std::vector<std::string>& levels, const std::vector<std::string>& blockSets,
-                                  const std::string& currentBlockSet) {
-    CoasterFileRules rules;
-    rules.worlds = levels;
-    rules.blockSets = blockSets;
-    rules.currentBlockSet = currentBlockSet;
-    rules.carDesignExists = [](const std::string& blockSet, int32_t design) {
-        return fs::fileExists(Car::leadCarPath(blockSet, design));
-    };
-    return rules;
 }
 
 }  // namespace zr

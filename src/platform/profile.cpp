@@ -3,15 +3,19 @@
 
 #include "platform/file_system.h"
 
+#include <strings.h>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <sstream>
-#include <strings.h>
+#include <string_view>
 
 namespace zr {
 namespace {
 
-std::string trim(const std::string& text) {
+// Lines are looked at through views: a lookup walks the lines of a
+// section without copying any of them.
+std::string_view trim(std::string_view text) {
     size_t begin = 0;
     size_t end = text.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
@@ -19,22 +23,24 @@ std::string trim(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-bool equalNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+bool equalNoCase(std::string_view a, const char* b) {
+    return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
+}
 
 // The section name of a "[name]" line, or false.
-bool sectionName(const std::string& line, std::string* name) {
-    const std::string trimmed = trim(line);
+bool sectionName(std::string_view line, std::string_view* name) {
+    const std::string_view trimmed = trim(line);
     if (trimmed.size() < 2 || trimmed.front() != '[') return false;
     const size_t close = trimmed.find(']');
-    if (close == std::string::npos) return false;
+    if (close == std::string_view::npos) return false;
     *name = trim(trimmed.substr(1, close - 1));
     return true;
 }
 
-bool keyValue(const std::string& line, std::string* key, std::string* value) {
+bool keyValue(std::string_view line, std::string_view* key, std::string_view* value) {
     const size_t equals = line.find('=');
-    if (equals == std::string::npos) return false;
-    const std::string trimmedStart = trim(line.substr(0, equals));
+    if (equals == std::string_view::npos) return false;
+    const std::string_view trimmedStart = trim(line.substr(0, equals));
     if (trimmedStart.empty() || trimmedStart[0] == ';') return false;
     *key = trimmedStart;
     *value = trim(line.substr(equals + 1));
@@ -74,13 +80,16 @@ void Profile::loadText(const std::string& text) {
     std::string line;
     std::istringstream stream(text);
     while (std::getline(stream, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Every carriage return before the line end goes, not only the
+        // one of a Windows line end: the text written back then reads the
+        // same again.
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         lines_.push_back(line);
     }
 }
 
 int Profile::findSection(const char* section) const {
-    std::string name;
+    std::string_view name;
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (sectionName(lines_[i], &name) && equalNoCase(name, section)) return static_cast<int>(i);
     }
@@ -90,8 +99,8 @@ int Profile::findSection(const char* section) const {
 int Profile::findKey(const char* section, const char* key) const {
     const int start = findSection(section);
     if (start < 0) return -1;
-    std::string name;
-    std::string value;
+    std::string_view name;
+    std::string_view value;
     for (size_t i = static_cast<size_t>(start) + 1; i < lines_.size(); ++i) {
         if (sectionName(lines_[i], &name)) break;
         if (keyValue(lines_[i], &name, &value) && equalNoCase(name, key)) return static_cast<int>(i);
@@ -103,16 +112,15 @@ bool Profile::has(const char* section, const char* key) const { return findKey(s
 
 std::string Profile::getString(const char* section, const char* key, const char* defaultValue) const {
     const int line = findKey(section, key);
-    std::string value = defaultValue ? defaultValue : "";
-    std::string name;
+    std::string_view value = defaultValue ? defaultValue : "";
+    std::string_view name;
     if (line >= 0) {
         keyValue(lines_[line], &name, &value);
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
             value = value.substr(1, value.size() - 2);
         }
     }
-    if (value.size() > kProfileStringMax) value.resize(kProfileStringMax);
-    return value;
+    return std::string(value.substr(0, kProfileStringMax));
 }
 
 int32_t Profile::getInt(const char* section, const char* key, int32_t defaultValue) const {
@@ -139,7 +147,7 @@ void Profile::set(const char* section, const char* key, const std::string& value
     }
     // After the section's last key (before blank lines that end it).
     size_t insert = static_cast<size_t>(start) + 1;
-    std::string name;
+    std::string_view name;
     for (size_t i = insert; i < lines_.size(); ++i) {
         if (sectionName(lines_[i], &name)) break;
         if (!trim(lines_[i]).empty()) insert = i + 1;

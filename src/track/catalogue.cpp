@@ -3,6 +3,7 @@
 
 #include "platform/platform.h"
 #include "platform/profile.h"
+#include "track/catalogue_list.h"
 
 namespace zr {
 namespace {
@@ -42,19 +43,19 @@ void Catalogue::load(const std::string& folder, int32_t setIndex) {
     engine.setImageSearchPath(folder + "/textures/");
     const Profile profile(folder + "/blocks.ini");
     facts = readBlockSetFacts(profile, setIndex);
-    loadSection(profile, folder, "Blocks", false);
-    loadSection(profile, folder, "Features", true);
-    count = std::max(0, profile.getInt("Blocks", "total", 0)) + std::max(0, profile.getInt("Features", "total", 0));
+    const std::vector<std::string> blocks = readCatalogueList(profile, "Blocks");
+    const std::vector<std::string> features = readCatalogueList(profile, "Features");
+    loadSection(blocks, folder, false);
+    loadSection(features, folder, true);
+    count = static_cast<int32_t>(blocks.size() + features.size());
     candidates.assign(static_cast<size_t>(count) + 1, nullptr);
     candidateCount = 0;
 }
 
-void Catalogue::loadSection(const Profile& profile, const std::string& folder, const char* section, bool features) {
-    const int32_t total = profile.getInt(section, "total", 0);
+void Catalogue::loadSection(const std::vector<std::string>& entries, const std::string& folder, bool features) {
     std::string stem;
     bool haveStem = false;
-    for (int32_t i = 1; i <= total; ++i) {
-        const std::string value = profile.getString(section, std::to_string(i).c_str(), "");
+    for (const std::string& value : entries) {
         auto piece = std::make_unique<CataloguePiece>(context_, folder + "/" + value + ".dff", features,
                                                       textures.get());
         if (!piece->valid()) {

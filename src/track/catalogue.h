@@ -14,8 +14,6 @@
 
 namespace zr {
 
-class Profile;
-
 class Catalogue {
 public:
     explicit Catalogue(SceneContext& context) : context_(context) {}
@@ -48,7 +46,7 @@ public:
     BlockSetFacts facts;
 
 private:
-    void loadSection(const Profile& profile, const std::string& folder, const char* section, bool features);
+    void loadSection(const std::vector<std::string>& entries, const std::string& folder, bool features);
     void swapInList(CataloguePiece* a, CataloguePiece* b);
 
     SceneContext& context_;

@@ -91,6 +91,18 @@ TEST(Config, LodMultiplierAndConstructionDistances) {
     EXPECT_EQ(settings.lodCount, 10) << "only ten distances are held";
 }
 
+// From a fuzz run: "LOD=9999999" put a multiplier of 100000 into 16 bits
+// by a conversion undefined past them, and 2^31 - 1 overflowed adding 50.
+// What passes 16 bits keeps its low bits, as the stored 16-bit values
+// always did, and what passes 32 bits is x86's "indefinite" -2^31.
+TEST(Config, LevelOfDetailPastItsRangeKeepsTheLowBits) {
+    EXPECT_EQ(lodMultiplier(9999999), -31072);    // 100000
+    EXPECT_EQ(lodMultiplier(INT32_MAX), -20972);  // 21474836
+    EXPECT_EQ(levelLodDistances(INT32_MAX, true), (std::array<int16_t, 3>{26214, 26215, 0}));
+    const GameSettings settings = settingsFrom("[Application Data]\nLOD=9999999\n[LOD]\ntotal=1\n1=2147483647\n");
+    EXPECT_EQ(settings.lodDistances[0], 31072);  // the low bits of (2^31 - 1) * -31072
+}
+
 TEST(Config, LevelSetUpDistancesByBlockSet) {
     using D = std::array<int16_t, 3>;
     EXPECT_EQ(levelLodDistances(50, true), (D{29, 79, 109}));

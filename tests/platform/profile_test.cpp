@@ -43,6 +43,24 @@ TEST(Profile, WritingKeepsEveryOtherLine) {
               "[Game Data]\nCars=3\n\n[New]\nKey=v\n");
 }
 
+// From a fuzz run: a file of two carriage returns lost one on each load
+// and save, so the game's own file changed every time it was written.
+TEST(Profile, LinesLoseEveryCarriageReturnBeforeTheirEnd) {
+    struct Case {
+        const char* text;
+        const char* lines;
+    };
+    const Case cases[] = {{"\r\r", "\n"}, {"[S]\r\r\nK=v\r\r\r\n", "[S]\nK=v\n"}, {"a\rb\r\n", "a\rb\n"}};
+    for (const Case& c : cases) {
+        Profile profile;
+        profile.loadText(c.text);
+        EXPECT_EQ(profile.text(), c.lines);
+        Profile again;
+        again.loadText(profile.text());
+        EXPECT_EQ(again.text(), profile.text()) << "the written text reads the same";
+    }
+}
+
 TEST(FileSystem, WildcardsMatchCaseInsensitively) {
     EXPECT_TRUE(fs::wildcardMatch("3*.*", "3 select.png"));
     EXPECT_TRUE(fs::wildcardMatch("*.TXT", "coaster.txt"));

@@ -1,5 +1,7 @@
 // The catalogue: path frames from key frames, banks and chain from names,
 // variant families, supports and sub-pieces, lookups by name.
+#include "platform/profile.h"
+#include "track/catalogue_list.h"
 #include "track_fixture.h"
 
 namespace zr {
@@ -90,6 +92,23 @@ TEST_F(CatalogueTest, EmptySectionsGiveAnEmptyCatalogue) {
     Catalogue missing(context_);
     missing.load(set_ + "/nowhere", 0);
     EXPECT_EQ(missing.pieces.count, 0);
+}
+
+// From a fuzz run: a total of 5333333 had the catalogue look up and try to
+// load five million pieces. A section gives at most 1000.
+TEST(CatalogueList, TotalsAreHeldToTheLimit) {
+    struct Case {
+        const char* text;
+        size_t entries;
+    };
+    const Case cases[] = {{"[Blocks]\ntotal=2\n1=station1\n2=final1\n", 2},
+                          {"[Blocks]\ntotal=-3\n1=station1\n", 0},
+                          {"[Blocks]\ntotal=5333333", size_t{kMaxCatalogueEntries}}};
+    for (const Case& c : cases) {
+        Profile blocksIni;
+        blocksIni.loadText(c.text);
+        EXPECT_EQ(readCatalogueList(blocksIni, "Blocks").size(), c.entries) << c.text;
+    }
 }
 
 TEST_F(CatalogueTest, LegsSetsMakeSubPiecesWithOnlyTheirOwnSupports) {
