@@ -9,6 +9,13 @@
 
 namespace zr::engine {
 
+// The largest picture a reader accepts: a side of at most kMaxImageSide
+// pixels and at most kMaxImagePixels in all (64 MiB of RGBA), far above the
+// game's own 800 x 600 screens, so a small broken file cannot make a reader
+// ask for gigabytes.
+constexpr int32_t kMaxImageSide = 16384;
+constexpr int64_t kMaxImagePixels = int64_t{4096} * 4096;
+
 struct Image {
     int32_t width = 0;
     int32_t height = 0;

@@ -22,7 +22,6 @@ void write16(std::vector<uint8_t>& out, uint16_t v) {
 }
 
 constexpr size_t kFileHeader = 14;
-constexpr int32_t kMaxSide = 16384;
 
 }  // namespace
 
@@ -40,8 +39,11 @@ bool decodeBmp(const uint8_t* data, size_t size, Image* image) {
     const uint32_t compression = read32(info + 16);
     uint32_t paletteCount = read32(info + 32);
     const bool topDown = rawHeight < 0;
-    const int32_t height = topDown ? -rawHeight : rawHeight;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || infoSize < 40 ||
+    // The most negative height has no positive twin in 32 bits; it is far
+    // past the limit anyway.
+    const int32_t height = rawHeight == INT32_MIN ? 0 : topDown ? -rawHeight : rawHeight;
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        int64_t{width} * height > kMaxImagePixels || infoSize < 40 ||
         (compression != 0 && !(compression == 3 && bits == 32)) || (bits != 8 && bits != 24 && bits != 32)) {
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "platform/platform.h"
+#include "ui/menu_layout.h"
 #include "ui/screen_font.h"
 
 #include <cmath>
@@ -13,9 +14,6 @@ namespace {
 
 constexpr float kTooltipDelay = 0.75f;  // seconds of rest before a tooltip
 constexpr float kSlideSpeed = 400.0f;   // virtual units per second
-
-bool isWhite(const uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; }
-bool sameColour(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 
 void debugLine(const UiContext& context, const std::string& text) {
     if (context.engine && context.engine->platform()) context.engine->platform()->debugPrinter()(text.c_str());
@@ -217,41 +215,33 @@ void Menu::buildButtons(const std::string& backgroundPath, const std::vector<But
     }
     width = static_cast<float>(layout.width);
     height = static_cast<float>(layout.height);
-    if (layout.height < 4) return;
     const size_t slash = backgroundPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : backgroundPath.substr(0, slash + 1);
-    for (int32_t row = 1; row <= layout.height - 3; ++row) {
-        for (int32_t column = 0; column < layout.width; ++column) {
-            const uint8_t* marker = layout.pixel(column, row);
-            if (isWhite(marker)) continue;
-            int32_t number = 0;
-            for (int32_t key = 0; key < layout.width && number == 0; ++key) {
-                if (sameColour(layout.pixel(key, 0), marker)) number = key + 1;
-            }
-            if (number == 0 || number > static_cast<int32_t>(table.size())) {
-                debugLine(context_, layoutPath + ": marker without a button at " + std::to_string(column) + "," +
-                                        std::to_string(row));
-                continue;
-            }
-            const std::string picture = selectPictureFor(folder, number);
-            if (picture.empty()) {
-                debugLine(context_, layoutPath + ": no select picture for button " + std::to_string(number));
-                continue;
-            }
-            const ButtonSpec& spec = table[static_cast<size_t>(number - 1)];
-            const int32_t bx = column;
-            const int32_t by = layout.height - 1 - row;
-            std::unique_ptr<Button> button;
-            if (spec.kind == 0) {
-                button = std::make_unique<PushButton>(context_, picture, bx, by, spec.onPress);
-            } else {
-                button = std::make_unique<ToggleButton>(context_, picture, bx, by, spec.onPress);
-            }
-            if (spec.tooltip) button->tooltip = spec.tooltip;
-            button->menu = this;
-            button->number = number;
-            buttons.push_back(std::move(button));
+    for (const LayoutMarker& marker : findLayoutMarkers(layout)) {
+        const int32_t number = marker.number;
+        if (number == 0 || number > static_cast<int32_t>(table.size())) {
+            debugLine(context_, layoutPath + ": marker without a button at " + std::to_string(marker.column) + "," +
+                                    std::to_string(marker.row));
+            continue;
         }
+        const std::string picture = selectPictureFor(folder, number);
+        if (picture.empty()) {
+            debugLine(context_, layoutPath + ": no select picture for button " + std::to_string(number));
+            continue;
+        }
+        const ButtonSpec& spec = table[static_cast<size_t>(number - 1)];
+        const int32_t bx = marker.column;
+        const int32_t by = layout.height - 1 - marker.row;
+        std::unique_ptr<Button> button;
+        if (spec.kind == 0) {
+            button = std::make_unique<PushButton>(context_, picture, bx, by, spec.onPress);
+        } else {
+            button = std::make_unique<ToggleButton>(context_, picture, bx, by, spec.onPress);
+        }
+        if (spec.tooltip) button->tooltip = spec.tooltip;
+        button->menu = this;
+        button->number = number;
+        buttons.push_back(std::move(button));
     }
 }
 

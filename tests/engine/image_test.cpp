@@ -2,6 +2,7 @@
 #include "engine/image.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace zr::engine {
 namespace {
@@ -68,6 +69,55 @@ TEST(ImageReaders, MalformedBmpHeadersAreRejected) {
         Image image;
         EXPECT_FALSE(decodeBmp(broken.data(), broken.size(), &image)) << c.what;
     }
+}
+
+// A PNG of a small picture whose header claims another size (its CRC made
+// right, so only the reader's own limits can refuse it).
+std::vector<uint8_t> pngClaiming(uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png;
+    EXPECT_TRUE(encodePng(gradient(4, 4), &png));
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+    }
+    const uLong crc = crc32(0, png.data() + 12, 17);  // "IHDR" and its 13 bytes
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    return png;
+}
+
+// The fuzzer's 250-byte PNG of 39968 x 65568 pixels had the reader ask
+// for 10 GB before libpng found the data short. Sizes past the limits,
+// and pictures their compressed data could not hold, are refused first.
+TEST(ImageReaders, PngSizesBeyondTheLimitsOrTheDataAreRefusedBeforeDecoding) {
+    struct Case {
+        uint32_t width, height;
+        const char* what;
+    };
+    const Case cases[] = {{39968, 65568, "the fuzzer's 10 GB picture"},
+                          {16385, 1, "a side past the limit"},
+                          {8192, 8192, "more pixels than the limit"},
+                          {4096, 4096, "64 MiB of pixels from a few bytes of data"}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> png = pngClaiming(c.width, c.height);
+        Image image;
+        EXPECT_FALSE(decodePng(png.data(), png.size(), &image)) << c.what;
+        EXPECT_TRUE(image.rgba.empty()) << c.what;
+    }
+    const std::vector<uint8_t> honest = pngClaiming(4, 4);
+    Image image;
+    EXPECT_TRUE(decodePng(honest.data(), honest.size(), &image)) << "the header rewritten as it was";
+}
+
+// The fuzzer's BMP with a height of -2^31: negating it to turn the picture
+// top-down overflowed.
+TEST(ImageReaders, BmpOfTheMostNegativeHeightIsRefused) {
+    const uint8_t bmp[] = {0x42, 0x4d, 0x46, 0x10, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x40,
+                           0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x80, 0x00, 0x01,
+                           0x01, 0x03, 0x03, 0x01, 0x03, 0x03, 0x03, 0x01, 0x01, 0x01, 0x01, 0x03, 0x03, 0x01,
+                           0x01, 0x01, 0x03, 0x03, 0x01, 0x01, 0x01, 0x03, 0x03, 0x01, 0x03, 0x03};
+    Image image;
+    EXPECT_FALSE(decodeBmp(bmp, sizeof bmp, &image));
+    EXPECT_TRUE(image.empty());
 }
 
 TEST(ImageReaders, BrightnessMaskBecomesAlpha) {

@@ -1,9 +1,11 @@
 // Menus: layout from the position image, picture lookup, hit test, input
 // rules of push and toggle buttons, tooltips, sliding.
-#include "../support/ui_fixture.h"
 #include "ui/menu.h"
+#include "../support/ui_fixture.h"
+#include "ui/menu_layout.h"
 #include "ui/screen_font.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace zr::ui {
@@ -69,6 +71,36 @@ TEST_F(MenuTest, FaultyLayoutsSkipButtonsWithoutHanging) {
     ASSERT_EQ(menu->buttonList().size(), 1u);
     EXPECT_EQ(menu->buttonList()[0]->number, 1);
     EXPECT_TRUE(Menu(context_, folder_.file("missing.png"), 0, 0, {}).buttonList().empty());
+}
+
+// The markers of a position image alone: the key is read once, a colour
+// the key holds twice numbers by its leftmost, alpha plays no part, and
+// the top row and the last two rows hold no markers.
+TEST(MenuLayout, MarkersAreNumberedByTheirFirstKeyPixel) {
+    engine::Image image;
+    image.resize(6, 6);
+    std::fill(image.rgba.begin(), image.rgba.end(), uint8_t{255});
+    const auto paint = [&image](int32_t column, int32_t row, uint8_t red, uint8_t alpha) {
+        uint8_t* p = image.pixel(column, row);
+        p[0] = red;
+        p[1] = p[2] = 0;
+        p[3] = alpha;
+    };
+    paint(1, 0, 10, 255);  // key 2
+    paint(2, 0, 20, 255);  // key 3
+    paint(3, 0, 10, 255);  // key 4, the same colour as key 2
+    paint(4, 1, 10, 0);    // a marker of key 2's colour, clear
+    paint(0, 2, 20, 255);
+    paint(5, 3, 30, 255);  // a colour the key does not hold
+    paint(2, 4, 10, 255);  // in the last two rows: not looked at
+    const std::vector<ui::LayoutMarker> markers = ui::findLayoutMarkers(image);
+    ASSERT_EQ(markers.size(), 3u);
+    const int32_t expected[3][3] = {{4, 1, 2}, {0, 2, 3}, {5, 3, 0}};
+    for (size_t i = 0; i < markers.size(); ++i) {
+        EXPECT_EQ(markers[i].column, expected[i][0]);
+        EXPECT_EQ(markers[i].row, expected[i][1]);
+        EXPECT_EQ(markers[i].number, expected[i][2]);
+    }
 }
 
 TEST_F(MenuTest, PictureLookupTakesTheFirstSelectEntry) {
