@@ -7,12 +7,13 @@
 // vectors), and a font's metrics in units depend on the current width.
 #pragma once
 
+#include "engine/font_file.h"
 #include "engine/renderer.h"
 
 #include <array>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zr::engine {
@@ -41,12 +42,6 @@ struct Transform2d {
     }
 };
 
-struct Glyph {
-    int32_t x = 0, y = 0, width = 0, height = 0;  // in the page, pixels, y down
-    int32_t xOffset = 0, yOffset = 0, xAdvance = 0;
-    int32_t page = 0;
-};
-
 // A font's pixel metrics as drawn: lines of lineHeight pixels, glyphs
 // placed from the top of the line.
 class Font {
@@ -60,20 +55,17 @@ public:
     // Parses the text of a .fnt file (pages are loaded from folder).
     static std::unique_ptr<Font> parse(Engine& engine, const std::string& text, const std::string& folder);
 
-    int32_t lineHeight() const { return lineHeight_; }
-    const Glyph* glyph(unsigned char code) const;
-    // Sum of the advances and kernings, pixels at the font's own size.
-    int32_t textWidth(const std::string& text) const;
+    int32_t lineHeight() const { return file_.lineHeight; }
+    const Glyph* glyph(unsigned char code) const { return file_.glyph(code); }
+    int32_t textWidth(const std::string& text) const { return file_.textWidth(text); }
     const std::vector<TextureId>& pages() const { return pages_; }
 
 private:
-    explicit Font(Engine& engine) : engine_(engine) {}
+    Font(Engine& engine, FontFile file) : engine_(engine), file_(std::move(file)) {}
 
     Engine& engine_;
-    int32_t lineHeight_ = 0;
-    std::map<unsigned char, Glyph> glyphs_;
-    std::map<std::pair<unsigned char, unsigned char>, int32_t> kernings_;
-    std::vector<TextureId> pages_;
+    FontFile file_;
+    std::vector<TextureId> pages_;  // by page id
     std::vector<std::array<int32_t, 2>> pageSizes_;
     friend class Text2d;
 };
