@@ -1,16 +1,21 @@
 // GLB reading and writing on tinygltf. Reading checks every accessor
-// against its buffer, so a malformed file is refused, never trusted.
+// against its buffer without a sum that could wrap, and counts what a file
+// gives against limits, so a malformed file is refused, never trusted; what
+// it accepts, the writer writes so that it reads back the same.
 #include "engine/model_file.h"
 
+#include "engine/glb_file.h"
 #include "engine/image.h"
-#include "platform/file_system.h"
 
 #include <tiny_gltf.h>
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace zr::engine {
@@ -32,20 +37,42 @@ bool loadGlb(const std::vector<uint8_t>& bytes, tinygltf::Model* model, FileErro
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(&keepImageName, nullptr);
     std::string message;
-    std::string warning;
-    if (!loader.LoadBinaryFromMemory(model, &message, &warning, bytes.data(), static_cast<unsigned>(bytes.size()))) {
-        return fail(error, message.empty() ? "unreadable glTF" : message);
-    }
-    return true;
+    if (loadGlbBytes(&loader, bytes, model, &message)) return true;
+    return fail(error, message.empty() ? "unreadable glTF" : message);
 }
 
-bool loadGlbFile(const std::string& path, tinygltf::Model* model, FileError* error) {
-    std::vector<uint8_t> bytes;
-    if (!readFileBytes(path, &bytes)) return fail(error, "cannot open " + path);
-    return loadGlb(bytes, model, error);
+bool readWhole(const std::string& path, std::vector<uint8_t>* bytes, FileError* error) {
+    return readFileBytes(path, bytes) || fail(error, "cannot open " + path);
 }
 
 // --- reading accessors safely ---
+
+// The most vertices and triangle corners one file may give in all, some
+// fifty times a generated level's world: a small file naming its data many
+// times over (a mesh on thousands of nodes) must not make the reader ask
+// for gigabytes.
+constexpr size_t kMaxFileVertices = size_t{1} << 21;
+constexpr size_t kMaxFileCorners = size_t{1} << 23;
+
+// What is left of the limits while a file is read.
+struct Allowance {
+    size_t vertices = kMaxFileVertices;
+    size_t corners = kMaxFileCorners;
+
+    bool take(size_t* left, size_t count) {
+        if (count > *left) return false;
+        *left -= count;
+        return true;
+    }
+};
+
+// Whether count elements of element bytes, stride bytes apart from offset,
+// lie within length bytes; glTF has no empty accessor. Written so that no
+// sum can wrap.
+bool fitsIn(size_t length, size_t offset, size_t stride, size_t count, size_t element) {
+    if (count == 0 || offset > length || element > length - offset) return false;
+    return count - 1 <= (length - offset - element) / stride;
+}
 
 template <typename T>
 bool readAccessor(const tinygltf::Model& model, int index, int components, std::vector<T>* out) {
@@ -60,11 +87,12 @@ bool readAccessor(const tinygltf::Model& model, int index, int components, std::
     if (count != components || size != static_cast<int>(sizeof(T))) return false;
     const size_t element = static_cast<size_t>(count) * static_cast<size_t>(size);
     const size_t stride = view.byteStride ? view.byteStride : element;
-    const size_t start = view.byteOffset + accessor.byteOffset;
-    if (accessor.count > 0 && (start + stride * (accessor.count - 1) + element > data.size() ||
-                               start + stride * (accessor.count - 1) + element > view.byteOffset + view.byteLength)) {
+    // The view within its buffer, then the elements within the view.
+    if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset ||
+        !fitsIn(view.byteLength, accessor.byteOffset, stride, accessor.count, element)) {
         return false;
     }
+    const size_t start = view.byteOffset + accessor.byteOffset;
     out->resize(accessor.count * static_cast<size_t>(components));
     for (size_t i = 0; i < accessor.count; ++i) {
         std::memcpy(&(*out)[i * components], &data[start + i * stride], element);
@@ -72,7 +100,8 @@ bool readAccessor(const tinygltf::Model& model, int index, int components, std::
     return true;
 }
 
-bool readIndices(const tinygltf::Model& model, int index, size_t vertexCount, std::vector<uint32_t>* out) {
+bool readIndices(const tinygltf::Model& model, int index, size_t vertexCount, Allowance* allowance,
+                 std::vector<uint32_t>* out) {
     if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) return false;
     const int type = model.accessors[index].componentType;
     bool ok = false;
@@ -83,7 +112,7 @@ bool readIndices(const tinygltf::Model& model, int index, size_t vertexCount, st
         ok = readAccessor<uint16_t>(model, index, 1, &shorts);
         out->assign(shorts.begin(), shorts.end());
     }
-    if (!ok || out->size() % 3 != 0) return false;
+    if (!ok || out->size() % 3 != 0 || !allowance->take(&allowance->corners, out->size())) return false;
     for (uint32_t i : *out) {
         if (i >= vertexCount) return false;
     }
@@ -110,44 +139,69 @@ Colour colourFromFactor(const std::vector<double>& factor) {
     return Colour{channel(0), channel(1), channel(2), channel(3)};
 }
 
-// One glTF mesh becomes one geometry: all primitives share its materials.
-bool readGeometry(const tinygltf::Model& model, int meshIndex, Geometry* geometry) {
+// The accessors of a primitive's vertex arrays: POSITION, NORMAL,
+// TEXCOORD_0 and COLOR_0 (-1 for none).
+using VertexArrays = std::array<int, 4>;
+
+// Appends the vertices of the arrays to the geometry; false when their
+// positions are broken or the arrays differ in length. A broken optional
+// array counts as none.
+bool appendVertices(const tinygltf::Model& model, const VertexArrays& arrays, Allowance* allowance,
+                    Geometry* geometry) {
+    std::vector<float> positions;
+    if (!readAccessor<float>(model, arrays[0], 3, &positions)) return false;
+    const size_t count = positions.size() / 3;
+    if (!allowance->take(&allowance->vertices, count)) return false;
+    std::vector<float> normals;
+    std::vector<float> uvs;
+    std::vector<uint8_t> colours;
+    const bool hasNormals = arrays[1] >= 0 && readAccessor<float>(model, arrays[1], 3, &normals);
+    const bool hasUvs = arrays[2] >= 0 && readAccessor<float>(model, arrays[2], 2, &uvs);
+    const bool hasColours = arrays[3] >= 0 && readAccessor<uint8_t>(model, arrays[3], 4, &colours);
+    if ((hasNormals && normals.size() != count * 3) || (hasUvs && uvs.size() != count * 2) ||
+        (hasColours && colours.size() != count * 4)) {
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        geometry->positions.emplace_back(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]);
+        if (hasNormals) geometry->normals.emplace_back(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]);
+        if (hasUvs) geometry->uvs.emplace_back(uvs[i * 2], uvs[i * 2 + 1]);
+        if (hasColours) {
+            geometry->prelit.push_back(
+                Colour{colours[i * 4], colours[i * 4 + 1], colours[i * 4 + 2], colours[i * 4 + 3]});
+        }
+    }
+    return true;
+}
+
+// One glTF mesh becomes one geometry: all primitives share its materials,
+// and primitives naming the same vertex arrays (as our writer writes every
+// part of a geometry) share their vertices rather than each adding a copy.
+// Every part has a triangle; a mesh without triangles gives no geometry.
+bool readGeometry(const tinygltf::Model& model, int meshIndex, Allowance* allowance, Geometry* geometry) {
     if (meshIndex < 0 || static_cast<size_t>(meshIndex) >= model.meshes.size()) return false;
     std::map<int, uint32_t> materialSlots;
+    std::map<VertexArrays, std::pair<size_t, size_t>> vertexRuns;  // first vertex and count of each
     for (const tinygltf::Primitive& primitive : model.meshes[meshIndex].primitives) {
         if (primitive.mode != TINYGLTF_MODE_TRIANGLES && primitive.mode != -1) continue;
         const auto attribute = [&](const char* name) {
             const auto found = primitive.attributes.find(name);
             return found == primitive.attributes.end() ? -1 : found->second;
         };
-        std::vector<float> positions;
-        if (!readAccessor<float>(model, attribute("POSITION"), 3, &positions)) return false;
-        const size_t base = geometry->positions.size();
-        const size_t count = positions.size() / 3;
-        std::vector<float> normals;
-        std::vector<float> uvs;
-        std::vector<uint8_t> colours;
-        const bool hasNormals = attribute("NORMAL") >= 0 && readAccessor<float>(model, attribute("NORMAL"), 3, &normals);
-        const bool hasUvs = attribute("TEXCOORD_0") >= 0 && readAccessor<float>(model, attribute("TEXCOORD_0"), 2, &uvs);
-        const bool hasColours =
-            attribute("COLOR_0") >= 0 && readAccessor<uint8_t>(model, attribute("COLOR_0"), 4, &colours);
-        if ((hasNormals && normals.size() != count * 3) || (hasUvs && uvs.size() != count * 2) ||
-            (hasColours && colours.size() != count * 4)) {
-            return false;
+        const VertexArrays arrays{attribute("POSITION"), attribute("NORMAL"), attribute("TEXCOORD_0"),
+                                  attribute("COLOR_0")};
+        auto run = vertexRuns.find(arrays);
+        if (run == vertexRuns.end()) {
+            const size_t first = geometry->positions.size();
+            if (!appendVertices(model, arrays, allowance, geometry)) return false;
+            run = vertexRuns.emplace(arrays, std::pair{first, geometry->positions.size() - first}).first;
         }
-        for (size_t i = 0; i < count; ++i) {
-            geometry->positions.emplace_back(positions[i * 3], positions[i * 3 + 1], positions[i * 3 + 2]);
-            if (hasNormals) geometry->normals.emplace_back(normals[i * 3], normals[i * 3 + 1], normals[i * 3 + 2]);
-            if (hasUvs) geometry->uvs.emplace_back(uvs[i * 2], uvs[i * 2 + 1]);
-            if (hasColours) {
-                geometry->prelit.push_back(
-                    Colour{colours[i * 4], colours[i * 4 + 1], colours[i * 4 + 2], colours[i * 4 + 3]});
-            }
-        }
+        const auto [base, count] = run->second;
         Mesh mesh;
         if (primitive.indices >= 0) {
-            if (!readIndices(model, primitive.indices, count, &mesh.indices)) return false;
+            if (!readIndices(model, primitive.indices, count, allowance, &mesh.indices)) return false;
         } else {
+            if (count < 3 || !allowance->take(&allowance->corners, count)) return false;
             for (uint32_t i = 0; i + 2 < count; i += 3) mesh.indices.insert(mesh.indices.end(), {i, i + 1, i + 2});
         }
         for (uint32_t& index : mesh.indices) index += static_cast<uint32_t>(base);
@@ -174,6 +228,15 @@ bool readGeometry(const tinygltf::Model& model, int meshIndex, Geometry* geometr
     return true;
 }
 
+bool finite(const glm::mat4& m) {
+    for (int i = 0; i < 16; ++i) {
+        if (!std::isfinite(glm::value_ptr(m)[i])) return false;
+    }
+    return true;
+}
+
+// The node's transform; a caller refuses one that is not finite (numbers
+// past a float's range), which no file of ours holds or could write.
 glm::mat4 nodeMatrix(const tinygltf::Node& node) {
     if (node.matrix.size() == 16) {
         glm::mat4 m;
@@ -196,32 +259,43 @@ glm::mat4 nodeMatrix(const tinygltf::Node& node) {
     return m;
 }
 
+// A whole number of a glTF value: an integer, or a real in int32's range
+// (its whole part); nothing otherwise.
+std::optional<int32_t> wholeNumber(const tinygltf::Value& value) {
+    if (value.IsInt()) return value.Get<int>();
+    if (!value.IsNumber()) return std::nullopt;
+    const double number = std::trunc(value.GetNumberAsDouble());
+    if (!(number >= INT32_MIN && number <= INT32_MAX)) return std::nullopt;
+    return static_cast<int32_t>(number);
+}
+
 void readExtras(const tinygltf::Value& extras, Frame* frame) {
     if (!extras.IsObject()) return;
     for (const std::string& key : extras.Keys()) {
-        const tinygltf::Value& value = extras.Get(key);
-        if (value.IsInt()) frame->integers[key] = value.Get<int>();
-        else if (value.IsNumber()) frame->integers[key] = static_cast<int32_t>(value.GetNumberAsDouble());
+        if (const std::optional<int32_t> number = wholeNumber(extras.Get(key))) frame->integers[key] = *number;
     }
 }
 
+// The node's light; a broken one (no such light, numbers past a float's
+// range) counts as none. A range below zero is no range.
 bool readLight(const tinygltf::Model& model, const tinygltf::Node& node, Light* light) {
     const auto found = node.extensions.find("KHR_lights_punctual");
     if (found == node.extensions.end() || !found->second.Has("light")) return false;
-    const int index = found->second.Get("light").GetNumberAsInt();
-    if (index < 0 || static_cast<size_t>(index) >= model.lights.size()) return false;
-    const tinygltf::Light& source = model.lights[index];
+    const std::optional<int32_t> index = wholeNumber(found->second.Get("light"));
+    if (!index || *index < 0 || static_cast<size_t>(*index) >= model.lights.size()) return false;
+    const tinygltf::Light& source = model.lights[static_cast<size_t>(*index)];
     light->kind = source.type == "directional" ? LightKind::Directional : LightKind::Point;
     if (source.color.size() == 3) {
         light->colour = glm::vec3(source.color[0], source.color[1], source.color[2]) *
                         static_cast<float>(source.intensity > 0 ? source.intensity : 1.0);
     }
-    light->radius = static_cast<float>(source.range);
-    return true;
+    light->radius = static_cast<float>(std::max(source.range, 0.0));
+    return std::isfinite(light->colour.x) && std::isfinite(light->colour.y) && std::isfinite(light->colour.z) &&
+           std::isfinite(light->radius);
 }
 
-void buildFrames(const tinygltf::Model& model, int nodeIndex, Frame* parent, Clump* clump,
-                 std::vector<bool>* visited, bool* ok) {
+void buildFrames(const tinygltf::Model& model, int nodeIndex, Frame* parent, Clump* clump, std::vector<bool>* visited,
+                 Allowance* allowance, bool* ok) {
     if (nodeIndex < 0 || static_cast<size_t>(nodeIndex) >= model.nodes.size() || (*visited)[nodeIndex]) {
         *ok = false;  // out of range, or a cycle
         return;
@@ -232,30 +306,39 @@ void buildFrames(const tinygltf::Model& model, int nodeIndex, Frame* parent, Clu
     frame->name = node.name;
     frame->local = nodeMatrix(node);
     readExtras(node.extras, frame);
+    if (!finite(frame->local)) {
+        *ok = false;
+        return;
+    }
     if (node.mesh >= 0) {
         auto geometry = std::make_unique<Geometry>();
-        if (!readGeometry(model, node.mesh, geometry.get())) {
+        if (!readGeometry(model, node.mesh, allowance, geometry.get())) {
             *ok = false;
             return;
         }
-        clump->addAtomic(frame, std::move(geometry));
+        if (!geometry->meshes.empty()) clump->addAtomic(frame, std::move(geometry));
     }
     Light light;
     if (readLight(model, node, &light)) {
         light.frame = frame;
         clump->addLight(light);
     }
-    for (int child : node.children) buildFrames(model, child, frame, clump, visited, ok);
+    for (int child : node.children) {
+        if (*ok) buildFrames(model, child, frame, clump, visited, allowance, ok);
+    }
 }
 
 std::unique_ptr<Clump> clumpFromModel(const tinygltf::Model& model, FileError* error) {
     auto clump = std::make_unique<Clump>();
     Frame* root = clump->addFrame(nullptr);
     std::vector<bool> visited(model.nodes.size(), false);
+    Allowance allowance;
     bool ok = true;
     const int scene = model.defaultScene >= 0 ? model.defaultScene : 0;
     if (static_cast<size_t>(scene) < model.scenes.size()) {
-        for (int node : model.scenes[scene].nodes) buildFrames(model, node, root, clump.get(), &visited, &ok);
+        for (int node : model.scenes[scene].nodes) {
+            if (ok) buildFrames(model, node, root, clump.get(), &visited, &allowance, &ok);
+        }
     }
     if (!ok) {
         fail(error, "malformed model data");
@@ -402,10 +485,29 @@ public:
 
     tinygltf::Model& model() { return model_; }
 
-    bool save(const std::string& path) {
-        std::ostringstream bytes;
+    bool write(std::vector<uint8_t>* bytes) {
+        // A file without data has no buffer and one without nodes no
+        // scene: tinygltf refuses an empty buffer and writes an empty scene
+        // as null.
+        if (model_.buffers[0].data.empty()) model_.buffers.clear();
+        if (model_.scenes[0].nodes.empty()) {
+            model_.scenes.clear();
+            model_.defaultScene = -1;
+        }
+        // A node with nothing to say would be written as null too: it keeps
+        // its identity matrix.
+        for (tinygltf::Node& node : model_.nodes) {
+            if (node.name.empty() && node.mesh < 0 && node.children.empty() && node.extensions.empty() &&
+                !node.extras.IsObject() && node.matrix.empty()) {
+                node.matrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            }
+        }
+        std::ostringstream stream;
         tinygltf::TinyGLTF writer;
-        return writer.WriteGltfSceneToStream(&model_, bytes, false, true) && fs::replaceFile(path, bytes.view());
+        if (!writer.WriteGltfSceneToStream(&model_, stream, false, true)) return false;
+        const std::string_view view = stream.view();
+        bytes->assign(view.begin(), view.end());
+        return true;
     }
 
 private:
@@ -443,12 +545,12 @@ std::unique_ptr<Clump> readModelMemory(const std::vector<uint8_t>& bytes, FileEr
 }
 
 std::unique_ptr<Clump> readModelFile(const std::string& path, FileError* error) {
-    tinygltf::Model model;
-    if (!loadGlbFile(path, &model, error)) return nullptr;
-    return clumpFromModel(model, error);
+    std::vector<uint8_t> bytes;
+    if (!readWhole(path, &bytes, error)) return nullptr;
+    return readModelMemory(bytes, error);
 }
 
-bool writeModelFile(const std::string& path, const Clump& clump) {
+bool writeModelMemory(const Clump& clump, std::vector<uint8_t>* bytes) {
     GlbWriter writer;
     const Frame* root = clump.root();
     if (!root) return false;
@@ -456,32 +558,49 @@ bool writeModelFile(const std::string& path, const Clump& clump) {
     for (const Frame* child : root->children) {
         writer.model().scenes[0].nodes.push_back(writeFrame(writer, clump, child));
     }
-    return writer.save(path);
+    return writer.write(bytes);
+}
+
+bool writeModelFile(const std::string& path, const Clump& clump) {
+    std::vector<uint8_t> bytes;
+    return writeModelMemory(clump, &bytes) && writeWholeFile(path, bytes);
 }
 
 bool readWorldFile(const std::string& path, WorldData* world, FileError* error) {
+    std::vector<uint8_t> bytes;
+    if (!readWhole(path, &bytes, error)) return false;
+    if (readWorldMemory(bytes, world, error)) return true;
+    if (error) error->text += " in " + path;
+    return false;
+}
+
+bool readWorldMemory(const std::vector<uint8_t>& bytes, WorldData* world, FileError* error) {
     tinygltf::Model model;
-    if (!loadGlbFile(path, &model, error)) return false;
+    if (!loadGlb(bytes, &model, error)) return false;
     const int scene = model.defaultScene >= 0 ? model.defaultScene : 0;
     if (static_cast<size_t>(scene) >= model.scenes.size() || model.scenes[scene].nodes.empty()) {
-        return fail(error, "no world in " + path);
+        return fail(error, "no world");
     }
     const int rootIndex = model.scenes[scene].nodes[0];
     if (rootIndex < 0 || static_cast<size_t>(rootIndex) >= model.nodes.size()) return fail(error, "no world node");
     const tinygltf::Node& root = model.nodes[rootIndex];
-    if (!root.extras.IsObject() || !root.extras.Has("world")) return fail(error, "not a world file: " + path);
+    if (!root.extras.IsObject() || !root.extras.Has("world")) return fail(error, "not a world file");
     const tinygltf::Value& origin = root.extras.Get("origin");
     if (origin.IsArray() && origin.ArrayLen() == 3) {
         for (int i = 0; i < 3; ++i) world->origin[i] = static_cast<float>(origin.Get(i).GetNumberAsDouble());
     }
+    if (!std::isfinite(world->origin.x + world->origin.y + world->origin.z)) return fail(error, "bad world origin");
     const glm::mat4 rootMatrix = nodeMatrix(root);
+    Allowance allowance;
     for (int child : root.children) {
         if (child < 0 || static_cast<size_t>(child) >= model.nodes.size()) return fail(error, "bad sector");
         const tinygltf::Node& node = model.nodes[child];
         if (node.mesh < 0) continue;
         auto geometry = std::make_unique<Geometry>();
-        if (!readGeometry(model, node.mesh, geometry.get())) return fail(error, "bad sector geometry");
+        if (!readGeometry(model, node.mesh, &allowance, geometry.get())) return fail(error, "bad sector geometry");
+        if (geometry->meshes.empty()) continue;
         const glm::mat4 m = rootMatrix * nodeMatrix(node);
+        if (!finite(m)) return fail(error, "bad sector transform");
         if (m != glm::mat4(1.0f)) {
             const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
             for (glm::vec3& p : geometry->positions) p = glm::vec3(m * glm::vec4(p, 1.0f));
@@ -494,6 +613,11 @@ bool readWorldFile(const std::string& path, WorldData* world, FileError* error) 
 }
 
 bool writeWorldFile(const std::string& path, const WorldData& world) {
+    std::vector<uint8_t> bytes;
+    return writeWorldMemory(world, &bytes) && writeWholeFile(path, bytes);
+}
+
+bool writeWorldMemory(const WorldData& world, std::vector<uint8_t>* bytes) {
     GlbWriter writer;
     const int root = writer.addNode("world", glm::mat4(1.0f), {});
     tinygltf::Value::Object extras;
@@ -510,13 +634,21 @@ bool writeWorldFile(const std::string& path, const WorldData& world) {
         writer.model().nodes[root].children.push_back(node);
     }
     writer.model().scenes[0].nodes.push_back(root);
-    return writer.save(path);
+    return writer.write(bytes);
 }
 
 bool readAnimationFile(const std::string& path, PathAnimation* animation, FileError* error) {
+    std::vector<uint8_t> bytes;
+    if (!readWhole(path, &bytes, error)) return false;
+    if (readAnimationMemory(bytes, animation, error)) return true;
+    if (error) error->text += " in " + path;
+    return false;
+}
+
+bool readAnimationMemory(const std::vector<uint8_t>& bytes, PathAnimation* animation, FileError* error) {
     tinygltf::Model model;
-    if (!loadGlbFile(path, &model, error)) return false;
-    if (model.animations.empty()) return fail(error, "no animation in " + path);
+    if (!loadGlb(bytes, &model, error)) return false;
+    if (model.animations.empty()) return fail(error, "no animation");
     const tinygltf::Animation& source = model.animations[0];
     std::vector<float> times;
     std::vector<float> translations;
@@ -553,6 +685,11 @@ bool readAnimationFile(const std::string& path, PathAnimation* animation, FileEr
 }
 
 bool writeAnimationFile(const std::string& path, const PathAnimation& animation) {
+    std::vector<uint8_t> bytes;
+    return writeAnimationMemory(animation, &bytes) && writeWholeFile(path, bytes);
+}
+
+bool writeAnimationMemory(const PathAnimation& animation, std::vector<uint8_t>* bytes) {
     GlbWriter writer;
     const int node = writer.addNode("path", glm::mat4(1.0f), {});
     writer.model().scenes[0].nodes.push_back(node);
@@ -586,7 +723,7 @@ bool writeAnimationFile(const std::string& path, const PathAnimation& animation)
         out.channels.push_back(channel);
     }
     writer.model().animations.push_back(out);
-    return writer.save(path);
+    return writer.write(bytes);
 }
 
 }  // namespace zr::engine

@@ -25,9 +25,13 @@ struct FileError {
     std::string text;
 };
 
+// Every reader takes the file's bytes only: a name inside the file (an
+// image's or a buffer's uri) is never opened. The file variants read the
+// whole file and go through the memory variants.
 std::unique_ptr<Clump> readModelFile(const std::string& path, FileError* error = nullptr);
 std::unique_ptr<Clump> readModelMemory(const std::vector<uint8_t>& bytes, FileError* error = nullptr);
 bool writeModelFile(const std::string& path, const Clump& clump);
+bool writeModelMemory(const Clump& clump, std::vector<uint8_t>* bytes);
 
 struct WorldData {
     glm::vec3 origin{0.0f};
@@ -35,7 +39,9 @@ struct WorldData {
 };
 
 bool readWorldFile(const std::string& path, WorldData* world, FileError* error = nullptr);
+bool readWorldMemory(const std::vector<uint8_t>& bytes, WorldData* world, FileError* error = nullptr);
 bool writeWorldFile(const std::string& path, const WorldData& world);
+bool writeWorldMemory(const WorldData& world, std::vector<uint8_t>* bytes);
 
 struct KeyFrame {
     float time = 0.0f;
@@ -50,6 +56,8 @@ struct PathAnimation {
 };
 
 bool readAnimationFile(const std::string& path, PathAnimation* animation, FileError* error = nullptr);
+bool readAnimationMemory(const std::vector<uint8_t>& bytes, PathAnimation* animation, FileError* error = nullptr);
 bool writeAnimationFile(const std::string& path, const PathAnimation& animation);
+bool writeAnimationMemory(const PathAnimation& animation, std::vector<uint8_t>* bytes);
 
 }  // namespace zr::engine

@@ -38,7 +38,12 @@ private:
 
 using NamedImage = std::pair<std::string, Image>;
 
+// Adds the images of a file (or of its bytes) to images; false when it is
+// missing or malformed. A dictionary is read from its own bytes: no image
+// it names by uri is looked for.
 bool readTextureDictionaryFile(const std::string& path, std::vector<NamedImage>* images);
+bool readTextureDictionaryMemory(const std::vector<uint8_t>& bytes, std::vector<NamedImage>* images);
 bool writeTextureDictionaryFile(const std::string& path, const std::vector<NamedImage>& images);
+bool writeTextureDictionaryMemory(const std::vector<NamedImage>& images, std::vector<uint8_t>* bytes);
 
 }  // namespace zr::engine

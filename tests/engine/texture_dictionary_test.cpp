@@ -1,12 +1,14 @@
 // Texture dictionary files: round trip by name, and broken files.
+#include "engine/texture_dictionary.h"
+#include "../support/glb_bytes.h"
 #include "../support/recording_renderer.h"
 #include "../support/temp_folder.h"
 #include "engine/engine.h"
-#include "engine/texture_dictionary.h"
 #include "platform/headless/headless_platform.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
+#include <zlib.h>
+#include <fstream>
 
 namespace zr::engine {
 namespace {
@@ -59,6 +61,67 @@ TEST(TextureDictionary, BrokenFilesAreRejected) {
     std::ofstream(folder.file("cut.txd"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     EXPECT_FALSE(readTextureDictionaryFile(folder.file("cut.txd"), &images));
     EXPECT_TRUE(images.empty());
+}
+
+// From a fuzz run: a dictionary without pictures was written with an empty
+// buffer, which did not read again.
+TEST(TextureDictionary, AnEmptyDictionaryReadsBack) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(writeTextureDictionaryMemory({}, &bytes));
+    std::vector<NamedImage> images;
+    EXPECT_TRUE(readTextureDictionaryMemory(bytes, &images));
+    EXPECT_TRUE(images.empty());
+}
+
+// A 1-bit grey PNG of side x side black pixels: a few kilobytes that
+// decode to side * side * 4 bytes.
+std::vector<uint8_t> blackPng(uint32_t side) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto chunk = [&out](const char* type, const std::vector<uint8_t>& data) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(data.size() >> (24 - 8 * i)));
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        out.insert(out.end(), body.begin(), body.end());
+        const uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(crc >> (24 - 8 * i)));
+    };
+    std::vector<uint8_t> header;
+    for (int i = 0; i < 8; ++i) header.push_back(static_cast<uint8_t>(side >> (24 - 8 * (i % 4))));
+    header.insert(header.end(), {1, 0, 0, 0, 0});  // 1 bit, grey, no interlace
+    const std::vector<uint8_t> rows(static_cast<size_t>(side) * (1 + (side + 7) / 8), 0);
+    std::vector<uint8_t> packed(compressBound(static_cast<uLong>(rows.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    EXPECT_EQ(compress(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size())), Z_OK);
+    packed.resize(packedSize);
+    chunk("IHDR", header);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return out;
+}
+
+// A fuzz run's find: an 18 KB dictionary naming one well-compressed 4096 x
+// 4096 picture 300 times took the reader past 2 GB. A dictionary holds at
+// most 4096 x 4096 pixels in all.
+TEST(TextureDictionary, PicturesPastThePixelLimitAreRefused) {
+    struct Case {
+        uint32_t side;
+        int count;
+        bool read;
+    };
+    for (const Case& c : {Case{2048, 4, true}, Case{2048, 5, false}, Case{4096, 300, false}}) {
+        const std::vector<uint8_t> png = blackPng(c.side);
+        std::string json = R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":)" + std::to_string(png.size()) +
+                           R"(}],"bufferViews":[{"buffer":0,"byteLength":)" + std::to_string(png.size()) +
+                           R"(}],"images":[)";
+        for (int i = 0; i < c.count; ++i) {
+            if (i > 0) json += ',';
+            json += R"({"bufferView":0,"mimeType":"image/png","name":"black"})";
+        }
+        json += "]}";
+        std::vector<NamedImage> images;
+        EXPECT_EQ(readTextureDictionaryMemory(test::glb(json, png), &images), c.read)
+            << c.count << " times " << c.side << " x " << c.side;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// What the GLB fuzz targets (models, worlds, path animations) check of what
+// the readers accept: geometry the game can draw, and a second reading of
+// our own writing that equals the first.
+#pragma once
+
+#include "engine/model_file.h"
+
+namespace zr::fuzz {
+
+// Stops the run with the rule's name when ok is false.
+void check(bool ok, const char* rule);
+
+// Indices within the vertices and in whole triangles, vertex arrays for
+// every vertex or none, a material for every part.
+void checkGeometry(const engine::Geometry& geometry);
+void checkSameGeometry(const engine::Geometry& a, const engine::Geometry& b);
+void checkSameModel(const engine::Clump& a, const engine::Clump& b);
+
+}  // namespace zr::fuzz
