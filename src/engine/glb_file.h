@@ -14,8 +14,9 @@ class TinyGLTF;
 namespace zr::engine {
 
 // Loads a GLB file from its bytes alone: no image or buffer it names by
-// uri is looked for on disk. False, with tinygltf's reason, for a file it
-// refuses, and for the few malformed ones it throws on.
+// uri is looked for on disk. False, with the reason, for a file tinygltf
+// refuses, for the few malformed ones it throws on, and for a picture whose
+// buffer view is not within its buffer, which it would read past the end.
 bool loadGlbBytes(tinygltf::TinyGLTF* loader, const std::vector<uint8_t>& bytes, tinygltf::Model* model,
                   std::string* message);
 

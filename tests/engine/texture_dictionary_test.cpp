@@ -73,6 +73,22 @@ TEST(TextureDictionary, AnEmptyDictionaryReadsBack) {
     EXPECT_TRUE(images.empty());
 }
 
+// A fuzz run's find: tinygltf hands a picture's buffer view to the image
+// loader without checking that it lies within its buffer, and the PNG
+// reader read past the buffer's end. Here the buffer stops one byte short
+// of the view.
+TEST(TextureDictionary, APictureViewPastItsBufferIsRefused) {
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(encodePng(solid(4, 4, 9), &png));
+    for (const size_t buffer : {png.size(), png.size() - 1}) {
+        const std::string json = R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":)" + std::to_string(buffer) +
+                                 R"(}],"bufferViews":[{"buffer":0,"byteLength":)" + std::to_string(png.size()) +
+                                 R"(}],"images":[{"bufferView":0,"mimeType":"image/png","name":"grass"}]})";
+        std::vector<NamedImage> images;
+        EXPECT_EQ(readTextureDictionaryMemory(test::glb(json, png), &images), buffer == png.size()) << buffer;
+    }
+}
+
 // A 1-bit grey PNG of side x side black pixels: a few kilobytes that
 // decode to side * side * 4 bytes.
 std::vector<uint8_t> blackPng(uint32_t side) {
