@@ -5,7 +5,8 @@
 // run with the rule's name.
 //
 // Seeds: generated path animations of block set pieces from data/ (the
-// station, the closing piece, a curve, a loop).
+// station, the closing piece, a curve, a loop); regression-* are inputs
+// that once broke the reader, replayed by every run.
 #include "engine/model_file.h"
 #include "model_checks.h"
 

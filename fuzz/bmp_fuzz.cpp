@@ -5,9 +5,10 @@
 // picture of its size or smaller its brightness as alpha, and leaves a
 // larger picture alone. A broken rule stops the run with the rule's name.
 //
-// Seeds: frames of a generated animated picture (24-bit), and one of them
-// written again as an 8-bit palettised bottom-up file and as a 32-bit
-// top-down file.
+// Seeds: a frame of a generated animated picture (24-bit), written again
+// as an 8-bit palettised bottom-up file and as a 32-bit top-down file;
+// regression-* are inputs that once broke the reader, replayed by every
+// run.
 #include "engine/image.h"
 
 #include <cstddef>

@@ -4,7 +4,8 @@
 // and measures every string as the sum of its advances and kernings, held
 // to 32 bits. A broken rule stops the run with the rule's name.
 //
-// Seeds: the generated fonts of data/images/fonts.
+// Seeds: the generated fonts of data/images/fonts; regression-* are inputs
+// that once broke the reader, replayed by every run.
 #include "engine/font_file.h"
 
 #include <algorithm>

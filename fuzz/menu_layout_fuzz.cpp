@@ -3,8 +3,9 @@
 // crash it; every marker found is a pixel that is not white, in the rows looked at, in reading order, numbered by the
 // first key pixel of its colour, and none is missed. A broken rule stops the run with the rule's name.
 //
-// Seeds: generated position images from data/images (a full-screen menu,
-// side panels, a dialogue box).
+// Seeds: generated position images from data/images (side panels, a
+// panel's corner, a dialogue box, a box); the full-screen ones are left
+// out, as each input of 800 x 600 takes tens of milliseconds.
 #include "engine/image.h"
 #include "png_chunks.h"
 #include "ui/menu_layout.h"

@@ -5,7 +5,11 @@
 // with the rule's name.
 //
 // Seeds: generated models from data/ (a level's objects and sky, a car, a
-// block set piece), each under 64 KiB.
+// block set piece), each under 64 KiB, and the level's objects with nodes
+// given by translation, rotation and scale and an integer, which our writer
+// never writes. regression-* are inputs that once broke the reader or the
+// round trip (mostly those objects with one number changed), replayed by
+// every run.
 #include "engine/model_file.h"
 #include "model_checks.h"
 

@@ -6,7 +6,8 @@
 // broken rule stops the run with the rule's name.
 //
 // Seeds: small generated pictures from data/images (a cursor, a button, a
-// font page, a menu's position image).
+// font page, a menu's position image); regression-* are inputs that once
+// broke the reader, replayed by every run.
 #include "engine/image.h"
 #include "png_chunks.h"
 

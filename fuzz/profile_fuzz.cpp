@@ -6,7 +6,8 @@
 // only the keys written. A broken rule stops the run with the rule's name.
 //
 // Seeds: the generated data/setup.bin, two block sets' blocks.ini and an
-// animated picture's ".ini", and setup.bin with Windows line ends.
+// animated picture's ".ini", and setup.bin with Windows line ends;
+// regression-* are inputs that once broke a reader, replayed by every run.
 #include "app/config.h"
 #include "platform/profile.h"
 #include "track/block_set_facts.h"

@@ -6,7 +6,9 @@
 //
 // Seeds: real dictionaries are up to hundreds of kilobytes, so each seed is
 // one or two of the smallest pictures of a generated level's or block
-// set's world.txd, written again through writeTextureDictionaryMemory.
+// set's world.txd, written again through writeTextureDictionaryMemory;
+// regression-* are inputs that once broke the reader or the round trip,
+// replayed by every run.
 #include "engine/texture_dictionary.h"
 
 #include <cstddef>

@@ -6,7 +6,9 @@
 //
 // Seeds: real levels' worlds are megabytes, so each seed is cut from one:
 // a few sectors of a generated level, or the first triangles of one sector,
-// written again through writeWorldMemory with the level's origin.
+// written again through writeWorldMemory with the level's origin; one with
+// a sector transform past a float's range; regression-* are inputs that
+// once broke the round trip, replayed by every run.
 #include "engine/model_file.h"
 #include "model_checks.h"
 
