@@ -10,6 +10,7 @@
 // regression-* are inputs that once broke the reader, replayed by every
 // run.
 #include "engine/image.h"
+#include "fuzz_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,11 +21,7 @@ namespace {
 
 using zr::engine::Image;
 
-void check(bool ok, const char* rule) {
-    if (ok) return;
-    std::fprintf(stderr, "bmp_fuzz: broken: %s\n", rule);
-    __builtin_trap();
-}
+using zr::fuzz::check;
 
 Image grey(int32_t width, int32_t height) {
     Image image;

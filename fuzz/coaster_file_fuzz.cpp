@@ -2,6 +2,7 @@
 // input may be refused, but none may crash it, and a file it accepts must
 // hold only what a coaster can have and survive being written and read
 // again unchanged. A broken rule stops the run with the rule's name.
+#include "fuzz_check.h"
 #include "track/coaster_file.h"
 
 #include <cmath>
@@ -35,11 +36,7 @@ const CoasterFileRules& gameRules() {
     return rules;
 }
 
-void check(bool ok, const char* rule) {
-    if (ok) return;
-    std::fprintf(stderr, "coaster_file_fuzz: broken: %s\n", rule);
-    __builtin_trap();
-}
+using zr::fuzz::check;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';

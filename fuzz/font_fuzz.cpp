@@ -7,6 +7,7 @@
 // Seeds: the generated fonts of data/images/fonts; regression-* are inputs
 // that once broke the reader, replayed by every run.
 #include "engine/font_file.h"
+#include "fuzz_check.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,11 +20,7 @@ namespace {
 
 using zr::engine::FontFile;
 
-void check(bool ok, const char* rule) {
-    if (ok) return;
-    std::fprintf(stderr, "font_fuzz: broken: %s\n", rule);
-    __builtin_trap();
-}
+using zr::fuzz::check;
 
 void checkFont(const FontFile& font) {
     check(font.lineHeight > 0, "a line height");

@@ -7,6 +7,7 @@
 // panel's corner, a dialogue box, a box); the full-screen ones are left
 // out, as each input of 800 x 600 takes tens of milliseconds.
 #include "engine/image.h"
+#include "fuzz_check.h"
 #include "png_chunks.h"
 #include "ui/menu_layout.h"
 
@@ -19,11 +20,7 @@ namespace {
 
 using zr::engine::Image;
 
-void check(bool ok, const char* rule) {
-    if (ok) return;
-    std::fprintf(stderr, "menu_layout_fuzz: broken: %s\n", rule);
-    __builtin_trap();
-}
+using zr::fuzz::check;
 
 bool white(const uint8_t* p) {
     return p[0] == 255 && p[1] == 255 && p[2] == 255;

@@ -12,12 +12,6 @@ namespace zr::fuzz {
 using engine::Frame;
 using engine::Geometry;
 
-void check(bool ok, const char* rule) {
-    if (ok) return;
-    std::fprintf(stderr, "fuzz: broken: %s\n", rule);
-    __builtin_trap();
-}
-
 void checkGeometry(const Geometry& geometry) {
     const size_t count = geometry.positions.size();
     check(geometry.normals.empty() || geometry.normals.size() == count, "normals for every vertex or none");

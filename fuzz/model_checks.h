@@ -4,11 +4,9 @@
 #pragma once
 
 #include "engine/model_file.h"
+#include "fuzz_check.h"
 
 namespace zr::fuzz {
-
-// Stops the run with the rule's name when ok is false.
-void check(bool ok, const char* rule);
 
 // Indices within the vertices and in whole triangles, vertex arrays for
 // every vertex or none, a material for every part.

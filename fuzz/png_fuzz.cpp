@@ -9,6 +9,7 @@
 // font page, a menu's position image); regression-* are inputs that once
 // broke the reader, replayed by every run.
 #include "engine/image.h"
+#include "fuzz_check.h"
 #include "png_chunks.h"
 
 #include <cstddef>
@@ -20,11 +21,7 @@ namespace {
 
 using zr::engine::Image;
 
-void check(bool ok, const char* rule) {
-    if (ok) return;
-    std::fprintf(stderr, "png_fuzz: broken: %s\n", rule);
-    __builtin_trap();
-}
+using zr::fuzz::check;
 
 void checkDecoding(const uint8_t* data, size_t size) {
     Image image;

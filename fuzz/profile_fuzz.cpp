@@ -9,6 +9,7 @@
 // animated picture's ".ini", and setup.bin with Windows line ends;
 // regression-* are inputs that once broke a reader, replayed by every run.
 #include "app/config.h"
+#include "fuzz_check.h"
 #include "platform/profile.h"
 #include "track/block_set_facts.h"
 #include "track/catalogue_list.h"
@@ -24,11 +25,7 @@ namespace {
 
 using zr::Profile;
 
-void check(bool ok, const char* rule) {
-    if (ok) return;
-    std::fprintf(stderr, "profile_fuzz: broken: %s\n", rule);
-    __builtin_trap();
-}
+using zr::fuzz::check;
 
 // Every key the game looks up, by section.
 const std::vector<std::pair<const char*, const char*>>& gameKeys() {

@@ -10,6 +10,7 @@
 // regression-* are inputs that once broke the reader or the round trip,
 // replayed by every run.
 #include "engine/texture_dictionary.h"
+#include "fuzz_check.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,11 +19,7 @@
 
 namespace {
 
-void check(bool ok, const char* rule) {
-    if (ok) return;
-    std::fprintf(stderr, "texture_dictionary_fuzz: broken: %s\n", rule);
-    __builtin_trap();
-}
+using zr::fuzz::check;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // limits it promises: picture size, frame rate, length, sound format, and
 // frames and sound handed out only within their bounds. A broken rule stops
 // the run with the rule's name.
+#include "fuzz_check.h"
 #include "platform/video/video_file.h"
 
 #include <cstddef>
@@ -15,11 +16,7 @@ namespace {
 
 using zr::VideoFile;
 
-void check(bool ok, const char* rule) {
-    if (ok) return;
-    std::fprintf(stderr, "video_file_fuzz: broken: %s\n", rule);
-    __builtin_trap();
-}
+using zr::fuzz::check;
 
 void checkPictures(VideoFile& file) {
     const zr::VideoStreamInfo& video = file.video();
