@@ -235,6 +235,10 @@ public:
     void drawMesh(const MeshDraw& draw) override;
     bool readPixels(const Target& target, Image* image) override;
     void showInWindow(const Target& target, int32_t windowWidth, int32_t windowHeight) override;
+    void finish() override {
+        flush();
+        glFinish();
+    }
 
 private:
     void setUp();
@@ -359,6 +363,9 @@ void GlRenderer::drawMesh(const MeshDraw& draw) {
     glBindVertexArray(found->second.vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(draw.firstIndex) * sizeof(uint32_t)));
+    ++counts_.drawCalls;
+    ++counts_.textureBinds;
+    counts_.triangles += draw.indexCount / 3;
     glBindVertexArray(0);
 }
 
@@ -594,6 +601,9 @@ void GlRenderer::flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    ++counts_.drawCalls;
+    ++counts_.textureBinds;
+    counts_.triangles += batch_.size() / 3;
     batch_.clear();
 }
 

@@ -25,7 +25,12 @@ public:
     void updateMesh(MeshId, const MeshData&) override {}
     void destroyMesh(MeshId) override {}
     void setView(const View3d&) override {}
-    void drawMesh(const MeshDraw&) override {}
+    // Counted as if drawn, so the engine's choice of what to draw shows.
+    void drawMesh(const MeshDraw& draw) override {
+        ++counts_.drawCalls;
+        counts_.triangles += draw.indexCount / 3;
+    }
+    void finish() override {}
     bool readPixels(const Target& target, Image* image) override {
         image->resize(target.width, target.height);
         return true;

@@ -101,10 +101,24 @@ struct MeshDraw {
     bool prelit = false;
 };
 
+// What the renderer has drawn since its counts were last reset: 2D quad
+// batches and 3D meshes alike.
+struct RenderCounts {
+    uint64_t triangles = 0;
+    uint64_t drawCalls = 0;
+    uint64_t textureBinds = 0;
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual bool isNull() const = 0;
+
+    const RenderCounts& counts() const { return counts_; }
+    void resetCounts() { counts_ = RenderCounts{}; }
+    // Waits until everything drawn so far has reached the target (for
+    // measuring a frame's whole cost).
+    virtual void finish() = 0;
 
     // Textures: rgba holds width * height * 4 bytes, rows top first; the
     // texture stores them in the given format. Linear filtering, clamped.
@@ -135,6 +149,9 @@ public:
     virtual bool readPixels(const Target& target, Image* image) = 0;
     // Copies the target into the window's back buffer, stretched.
     virtual void showInWindow(const Target& target, int32_t windowWidth, int32_t windowHeight) = 0;
+
+protected:
+    RenderCounts counts_;
 };
 
 std::unique_ptr<Renderer> createGlRenderer();

@@ -52,6 +52,7 @@ public:
         return true;
     }
     void showInWindow(const engine::Target&, int32_t, int32_t) override {}
+    void finish() override {}
 
     std::map<engine::TextureId, Texture> textures;
     std::vector<engine::Quad> quads;
