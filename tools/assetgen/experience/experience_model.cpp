@@ -25,6 +25,7 @@ constexpr double kBentSpacing = 3.3;    // wooden bents, as under the pieces
 constexpr double kColumnSpacing = 9.0;  // steel columns
 constexpr double kStationGap = 1.5;     // metres either side of the platform kept for its own supports
 constexpr double kSupportStub = 0.01;   // a support is built on a path this long
+constexpr size_t kLowFrameStep = 2;     // the low-detail rail keeps every second frame
 
 double wrap(const Circuit& circuit, double arc) {
     const double total = circuit.course.length();
@@ -115,6 +116,22 @@ bs::MeshBuffer buildSupportMesh(const bs::BlockSetStyle& style, const Circuit& c
 }
 
 }  // namespace
+
+std::unique_ptr<engine::Clump> buildExperienceLowModel(const bs::BlockSetStyle& style, const Circuit& circuit) {
+    bs::PathFrames frames;
+    for (size_t i = 0; i < circuit.frames.size(); i += kLowFrameStep) {
+        frames.push_back(circuit.frames[i]);
+    }
+    if ((circuit.frames.size() - 1) % kLowFrameStep != 0) {
+        frames.push_back(circuit.frames.back());
+    }
+    bs::MeshBuffer rail;
+    bs::sweepRail(rail, bs::railDesign(style, bs::Detail::Low, false), frames);
+    auto model = std::make_unique<engine::Clump>();
+    model->addFrame(nullptr);
+    bs::addPart(*model, "track", glm::mat4(1.0f), rail.geometry());
+    return model;
+}
 
 bs::PathFrames framesBetween(const Circuit& circuit, double from, double to) {
     bs::PathFrames frames;

@@ -24,6 +24,10 @@ using GroundHeight = std::function<float(float x, float z)>;
 std::unique_ptr<engine::Clump> buildExperienceModel(const blocksets::BlockSetStyle& style, const Circuit& circuit,
                                                     const GroundHeight& ground);
 
+// The low-detail copy for low1/: the rail alone, Detail::Low, on every
+// second frame. The game draws it where the coaster is far from the camera.
+std::unique_ptr<engine::Clump> buildExperienceLowModel(const blocksets::BlockSetStyle& style, const Circuit& circuit);
+
 // The circuit's frames from one arc length to another, a metre apart (the
 // first and last exactly there); arcs below 0 or past the end wrap round.
 blocksets::PathFrames framesBetween(const Circuit& circuit, double from, double to);

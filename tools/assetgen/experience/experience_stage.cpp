@@ -27,11 +27,16 @@ bool writeCoaster(const std::filesystem::path& outDir, const bs::BlockSetStyle& 
     const auto model = ex::buildExperienceModel(style, circuit, ground);
     const std::filesystem::path dff = folder / "experience1.dff";
     if (!zr::engine::writeModelFile(dff.string(), *model)) return log.fail({"cannot write ", dff.string()});
+    const std::filesystem::path low = folder / "low1" / "experience1.dff";
+    std::filesystem::create_directories(low.parent_path(), error);
+    if (error || !zr::engine::writeModelFile(low.string(), *ex::buildExperienceLowModel(style, circuit))) {
+        return log.fail({"cannot write ", low.string()});
+    }
     const std::filesystem::path anm = folder / "experience1.anm";
     if (!zr::engine::writeAnimationFile(anm.string(), bs::toAnimation(circuit.frames))) {
         return log.fail({"cannot write ", anm.string()});
     }
-    log.filesWritten += 2;
+    log.filesWritten += 3;
     return true;
 }
 
