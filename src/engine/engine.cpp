@@ -155,6 +155,8 @@ void Engine::releaseGeometry(Geometry& geometry) {
 
 void Engine::uploadGeometry(Geometry& geometry) {
     if (!geometry.gpuDirty && geometry.gpuMesh) return;
+    if (!geometry.clusterGrid) geometry.clusterGrid = geometry.clusterGridFor(kClusteredTriangles, kClusterCells);
+    if (geometry.clusterGrid) geometry.makeClusters(*geometry.clusterGrid);
     std::vector<uint32_t> indices;
     for (const Mesh& mesh : geometry.meshes) indices.insert(indices.end(), mesh.indices.begin(), mesh.indices.end());
     MeshData data;
@@ -165,6 +167,8 @@ void Engine::uploadGeometry(Geometry& geometry) {
     data.vertexCount = geometry.positions.size();
     data.indices = indices.data();
     data.indexCount = indices.size();
+    geometry.prelitAlpha = std::any_of(geometry.prelit.begin(), geometry.prelit.end(),
+                                       [](const Colour& colour) { return colour.a != 255; });
     if (geometry.gpuMesh) renderer_->updateMesh(geometry.gpuMesh, data);
     else geometry.gpuMesh = renderer_->createMesh(data);
     geometry.gpuDirty = false;
@@ -174,10 +178,23 @@ void Engine::beginScene(Camera& camera, World& world) {
     inScene_ = true;
     queue_.clear();
     drawsLastScene_ = 0;
+    culledLastScene_ = 0;
     View3d view;
     const glm::mat4 viewProjection = camera.viewProjection();
+    // The planes from the rows of the matrix: w + x, w - x, w + y ... >= 0
+    // inside the clip volume.
+    const glm::mat4 rows = glm::transpose(viewProjection);
+    for (int axis = 0; axis < 3; ++axis) {
+        viewPlanes_[axis * 2] = rows[3] + rows[axis];
+        viewPlanes_[axis * 2 + 1] = rows[3] - rows[axis];
+    }
+    for (glm::vec4& plane : viewPlanes_) {
+        const float length = glm::length(glm::vec3(plane));
+        if (length > 0.0f) plane /= length;
+    }
     std::copy_n(glm::value_ptr(viewProjection), 16, view.viewProjection);
     const glm::vec3 eye = camera.position();
+    eye_ = eye;
     view.cameraPosition[0] = eye.x;
     view.cameraPosition[1] = eye.y;
     view.cameraPosition[2] = eye.z;
@@ -205,26 +222,93 @@ void Engine::beginScene(Camera& camera, World& world) {
     renderer_->setView(view);
 }
 
-void Engine::submit(const MeshDraw& draw) {
+void Engine::submit(const MeshDraw& draw, float reach) {
     ++drawsLastScene_;
-    if (inScene_) queue_.push_back(draw);
+    if (inScene_)
+        queue_.push_back(QueuedDraw{draw, reach});
     else renderer_->drawMesh(draw);
 }
 
 void Engine::endScene() {
-    // Batched by texture: fewer binds for long tracks of the same pieces.
-    std::stable_sort(queue_.begin(), queue_.end(),
-                     [](const MeshDraw& a, const MeshDraw& b) { return a.texture < b.texture; });
-    for (const MeshDraw& draw : queue_) renderer_->drawMesh(draw);
+    // Opaque draws first, nearest first, so that the depth test spares
+    // the shading of what lies behind them (sky and terrain last); the
+    // alpha-tested draws after them, whose shading cannot be spared. Within
+    // that, draws of the same texture stay together where they are equally
+    // far.
+    std::sort(queue_.begin(), queue_.end(), [](const QueuedDraw& a, const QueuedDraw& b) {
+        if (a.draw.cutout != b.draw.cutout) return !a.draw.cutout;
+        if (a.reach != b.reach) return a.reach < b.reach;
+        return a.draw.texture < b.draw.texture;
+    });
+    for (const QueuedDraw& queued : queue_) renderer_->drawMesh(queued.draw);
     queue_.clear();
     inScene_ = false;
 }
 
+Engine::Sphere Engine::worldSphere(const Geometry& geometry, const glm::mat4& transform) {
+    const glm::vec3 centre(transform * glm::vec4(geometry.sphereCentre, 1.0f));
+    const float scale = std::max({glm::length(glm::vec3(transform[0])), glm::length(glm::vec3(transform[1])),
+                                  glm::length(glm::vec3(transform[2]))});
+    return Sphere{centre, geometry.sphereRadius * scale};
+}
+
+bool Engine::inView(const Geometry& geometry, const glm::mat4& transform) const {
+    return !inScene_ || geometry.sphereRadius <= 0.0f || inView(worldSphere(geometry, transform));
+}
+
+bool Engine::inView(const Sphere& sphere) const {
+    for (const glm::vec4& plane : viewPlanes_) {
+        if (glm::dot(glm::vec3(plane), sphere.centre) + plane.w < -sphere.radius) return false;
+    }
+    return true;
+}
+
 void Engine::drawGeometry(Geometry& geometry, const glm::mat4& transform, bool immediate) {
+    drawGeometryCells(geometry, transform, immediate, nullptr);
+}
+
+void Engine::drawGeometryLevels(const std::vector<Geometry*>& levels, const glm::mat4& transform,
+                                const std::function<int32_t(const glm::vec3& point)>& levelAt) {
+    const Geometry* first = levels.empty() ? nullptr : levels.front();
+    if (!renderer_ || !first || !first->clusterGrid || !inScene_) {
+        if (!first) return;
+        const int32_t level =
+            std::clamp<int32_t>(levelAt(glm::vec3(transform[3])), 0, static_cast<int32_t>(levels.size()) - 1);
+        drawGeometry(*levels[static_cast<size_t>(level)], transform);
+        return;
+    }
+    // One choice per cell of the shared grid, from the cell's middle.
+    const Geometry::ClusterGrid grid = *first->clusterGrid;
+    std::vector<int32_t> chosen(static_cast<size_t>(grid.cellCount()));
+    for (int cell = 0; cell < grid.cellCount(); ++cell) {
+        const int32_t level = levelAt(glm::vec3(transform * glm::vec4(grid.centreOf(cell), 1.0f)));
+        chosen[static_cast<size_t>(cell)] = std::clamp<int32_t>(level, 0, static_cast<int32_t>(levels.size()) - 1);
+    }
+    for (size_t level = 0; level < levels.size(); ++level) {
+        Geometry& geometry = *levels[level];
+        if (!geometry.clusterGrid || geometry.clusterGrid->cell != grid.cell || geometry.clusterGrid->low != grid.low) {
+            geometry.clusterGrid = grid;
+            geometry.gpuDirty = true;
+        }
+        drawGeometryCells(geometry, transform, false,
+                          [&](int cell) { return chosen[static_cast<size_t>(cell)] == static_cast<int32_t>(level); });
+    }
+}
+
+void Engine::drawGeometryCells(Geometry& geometry, const glm::mat4& transform, bool immediate,
+                               const std::function<bool(int cell)>& cellShown) {
     if (!renderer_ || geometry.positions.empty()) return;
+    const Sphere sphere = worldSphere(geometry, transform);
+    if (inScene_ && geometry.sphereRadius > 0.0f && !inView(sphere)) {
+        ++culledLastScene_;
+        return;
+    }
+    const float reach = glm::length(sphere.centre - eye_) + sphere.radius;
     uploadGeometry(geometry);
+    const float scale = sphere.radius / std::max(geometry.sphereRadius, 1e-6f);
     uint32_t first = 0;
-    for (const Mesh& mesh : geometry.meshes) {
+    for (size_t m = 0; m < geometry.meshes.size(); ++m) {
+        const Mesh& mesh = geometry.meshes[m];
         MeshDraw draw;
         draw.mesh = geometry.gpuMesh;
         draw.firstIndex = first;
@@ -234,16 +318,46 @@ void Engine::drawGeometry(Geometry& geometry, const glm::mat4& transform, bool i
             const Material& material = geometry.materials[mesh.material];
             draw.texture = material.texture;
             draw.materialColour = material.colour;
+            draw.cutout = material.textureHasAlpha || material.colour.a != 255 || geometry.prelitAlpha;
         }
         std::copy_n(glm::value_ptr(transform), 16, draw.model);
         draw.lit = !geometry.normals.empty();
         draw.prelit = !geometry.prelit.empty();
-        if (immediate) {
-            ++drawsLastScene_;
-            renderer_->drawMesh(draw);
-        } else {
-            submit(draw);
+        auto emit = [&](const MeshDraw& part, float partReach) {
+            if (immediate) {
+                ++drawsLastScene_;
+                renderer_->drawMesh(part);
+            } else {
+                submit(part, partReach);
+            }
+        };
+        if (!inScene_ || m >= geometry.clusters.size() || geometry.clusters[m].empty()) {
+            emit(draw, reach);
+            continue;
         }
+        // Clusters in view; neighbours in the index buffer drawn as one.
+        MeshDraw run = draw;
+        run.indexCount = 0;
+        float runReach = 0.0f;
+        for (const Geometry::Cluster& cluster : geometry.clusters[m]) {
+            if (cellShown && !cellShown(cluster.cell)) continue;
+            const Sphere part{glm::vec3(transform * glm::vec4(cluster.centre, 1.0f)), cluster.radius * scale};
+            if (!inView(part)) {
+                ++culledLastScene_;
+                continue;
+            }
+            const float partReach = glm::length(part.centre - eye_) + part.radius;
+            if (run.indexCount > 0 && run.firstIndex + run.indexCount == cluster.firstIndex) {
+                run.indexCount += cluster.indexCount;
+                runReach = std::max(runReach, partReach);
+                continue;
+            }
+            if (run.indexCount > 0) emit(run, runReach);
+            run.firstIndex = cluster.firstIndex;
+            run.indexCount = cluster.indexCount;
+            runReach = partReach;
+        }
+        if (run.indexCount > 0) emit(run, runReach);
     }
 }
 

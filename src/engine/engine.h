@@ -84,7 +84,23 @@ public:
     void drawAtomic(Atomic& atomic, Geometry* geometry = nullptr);
     void drawAtomicNow(Atomic& atomic, Geometry* geometry = nullptr);
     void drawGeometry(Geometry& geometry, const glm::mat4& transform, bool immediate = false);
+    // Detail levels of one part chosen cell by cell: levels[0]'s cluster
+    // grid is given to every level, and levelAt (a world point: a cell's
+    // middle) picks the level that draws each cell. Geometry too small to
+    // be clustered is drawn whole at the level its origin gets.
+    void drawGeometryLevels(const std::vector<Geometry*>& levels, const glm::mat4& transform,
+                            const std::function<int32_t(const glm::vec3& point)>& levelAt);
+    // Parts of at least this many triangles are clustered, in a grid of
+    // this many cells a side over their box.
+    static constexpr size_t kClusteredTriangles = 4096;
+    static constexpr int kClusterCells = 8;
     size_t drawsLastScene() const { return drawsLastScene_; }
+    // Geometry left out of the last scene because its bounding sphere lay
+    // wholly outside the camera's view.
+    size_t culledLastScene() const { return culledLastScene_; }
+    // Whether the bounding sphere of geometry placed by transform touches
+    // the view of the scene being drawn (always true outside a scene).
+    bool inView(const Geometry& geometry, const glm::mat4& transform) const;
 
 private:
     Platform* platform_ = nullptr;
@@ -97,15 +113,33 @@ private:
         bool hasAlpha = false;
     };
     void uploadGeometry(Geometry& geometry);
-    void submit(const MeshDraw& draw);
+    // Draws the clusters whose cell cellShown accepts (all when empty).
+    void drawGeometryCells(Geometry& geometry, const glm::mat4& transform, bool immediate,
+                           const std::function<bool(int cell)>& cellShown);
+    struct Sphere {
+        glm::vec3 centre;
+        float radius;
+    };
+    static Sphere worldSphere(const Geometry& geometry, const glm::mat4& transform);
+    bool inView(const Sphere& sphere) const;
+    // reach: how far the far side of the draw's bounding sphere lies.
+    void submit(const MeshDraw& draw, float reach);
 
     Text2d text_{*this};
     std::map<std::string, FileTexture> fileTextures_;
     Colour fogColour_{0, 0, 0, 255};
     bool fogEnabled_ = false;
     bool inScene_ = false;
-    std::vector<MeshDraw> queue_;
+    struct QueuedDraw {
+        MeshDraw draw;
+        float reach;
+    };
+    std::vector<QueuedDraw> queue_;
+    glm::vec3 eye_{0.0f};
     size_t drawsLastScene_ = 0;
+    size_t culledLastScene_ = 0;
+    // The view volume's six planes (normals inwards) while a scene is drawn.
+    glm::vec4 viewPlanes_[6] = {};
     size_t arenaBytes_ = 0;
     bool initialised_ = false;
 };

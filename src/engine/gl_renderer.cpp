@@ -82,12 +82,15 @@ void main() {
 }
 )";
 
-const char* kMeshFragmentShader = R"(#version 330 core
+// The mesh fragment shader, in two variants: with the alpha test (for the
+// materials that have transparent texels) and without it. Only the second
+// lets the rasteriser test depth before shading, which a software renderer
+// depends on.
+const char* kMeshFragmentShader = R"(
 in vec2 vUv;
 in vec4 vColour;
 in float vDistance;
 uniform sampler2D uTexture;
-uniform int uAlphaTest;
 uniform float uAlphaReference;
 uniform int uFog;
 uniform vec3 uFogColour;
@@ -96,9 +99,11 @@ uniform float uFogEnd;
 out vec4 fragColour;
 void main() {
     vec4 colour = texture(uTexture, vUv) * vColour;
-    if (uAlphaTest != 0 && colour.a < uAlphaReference) {
+#ifdef ALPHA_TEST
+    if (colour.a < uAlphaReference) {
         discard;
     }
+#endif
     if (uFog != 0) {
         float f = clamp((uFogEnd - vDistance) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
         colour.rgb = mix(uFogColour, colour.rgb, f);
@@ -185,9 +190,12 @@ std::vector<MeshVertex> interleave(const MeshData& data) {
     return vertices;
 }
 
-GLuint compileShader(GLenum type, const char* source) {
+// A shader from its source, after an optional preamble (the version line
+// and defines).
+GLuint compileShader(GLenum type, const char* source, const char* preamble = "") {
     const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {preamble, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -199,10 +207,10 @@ GLuint compileShader(GLenum type, const char* source) {
     return shader;
 }
 
-GLuint linkProgram(const char* vertexSource, const char* fragmentSource) {
+GLuint linkProgram(const char* vertexSource, const char* fragmentSource, const char* fragmentPreamble = "") {
     const GLuint program = glCreateProgram();
     const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource);
-    const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource, fragmentPreamble);
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
@@ -231,7 +239,10 @@ public:
     MeshId createMesh(const MeshData& data) override;
     void updateMesh(MeshId mesh, const MeshData& data) override;
     void destroyMesh(MeshId mesh) override;
-    void setView(const View3d& view) override { view_ = view; viewDirty_ = true; }
+    void setView(const View3d& view) override {
+        view_ = view;
+        for (MeshProgram& program : meshPrograms_) program.viewDirty = true;
+    }
     void drawMesh(const MeshDraw& draw) override;
     bool readPixels(const Target& target, Image* image) override;
     void showInWindow(const Target& target, int32_t windowWidth, int32_t windowHeight) override;
@@ -243,7 +254,7 @@ public:
 private:
     void setUp();
     void setUpMeshProgram();
-    void useMeshProgram();
+    void useMeshProgram(int index);
     void upload(const TextureInfo& info, const uint8_t* rgba);
     GLuint framebufferFor(const Target& target);
     void bindTarget(const Target& target);
@@ -264,30 +275,79 @@ private:
     Target current_;
     RenderStates states_;
     std::vector<Vertex> batch_;
-    GLuint meshProgram_ = 0;
-    std::map<std::string, GLint> meshUniforms_;
+    // The mesh programs, [0] without the alpha test and [1] with it, with
+    // their uniform locations found once.
+    struct MeshProgram {
+        GLuint name = 0;
+        GLint model = -1, viewProjection = -1, camera = -1, material = -1, lit = -1, prelit = -1;
+        GLint ambient = -1, lightCount = -1, lightDirection = -1, lightColour = -1;
+        GLint texture = -1, alphaReference = -1;
+        GLint fog = -1, fogColour = -1, fogStart = -1, fogEnd = -1;
+        bool viewDirty = true;
+    } meshPrograms_[2];
+    // What the mesh program in use was last given, so a long run of draws
+    // of the same kind sets only the model matrix. Invalid whenever another
+    // program has been used.
+    struct MeshDrawState {
+        bool valid = false;
+        int program = 0;
+        Colour material;
+        bool lit = false, prelit = false;
+        uint8_t alphaReference = 0;
+        GLuint vao = 0;
+    } meshState_;
     std::unordered_map<MeshId, MeshInfo> meshes_;
     View3d view_;
-    bool viewDirty_ = true;
-    GLint uniform(const char* name);
+    GLuint boundTexture_ = 0;  // on unit 0; 0 = unknown
+    void bindTexture(GLuint name);
+    // Another program, vertex array or texture was bound outside the mesh
+    // draws: the next draw sets everything again.
+    void forgetBindings() {
+        meshState_.valid = false;
+        boundTexture_ = 0;
+    }
     TextureId batchTexture_ = 0;
 };
 
-GLint GlRenderer::uniform(const char* name) {
-    const auto found = meshUniforms_.find(name);
-    if (found != meshUniforms_.end()) return found->second;
-    const GLint location = glGetUniformLocation(meshProgram_, name);
-    meshUniforms_[name] = location;
-    return location;
+void GlRenderer::setUpMeshProgram() {
+    for (int index = 0; index < 2; ++index) {
+        MeshProgram& p = meshPrograms_[index];
+        p.name = linkProgram(kMeshVertexShader, kMeshFragmentShader,
+                             index == 0 ? "#version 330 core\n" : "#version 330 core\n#define ALPHA_TEST\n");
+        auto find = [&p](const char* name) { return glGetUniformLocation(p.name, name); };
+        p.model = find("uModel");
+        p.viewProjection = find("uViewProjection");
+        p.camera = find("uCamera");
+        p.material = find("uMaterial");
+        p.lit = find("uLit");
+        p.prelit = find("uPrelit");
+        p.ambient = find("uAmbient");
+        p.lightCount = find("uLightCount");
+        p.lightDirection = find("uLightDirection");
+        p.lightColour = find("uLightColour");
+        p.texture = find("uTexture");
+        p.alphaReference = find("uAlphaReference");
+        p.fog = find("uFog");
+        p.fogColour = find("uFogColour");
+        p.fogStart = find("uFogStart");
+        p.fogEnd = find("uFogEnd");
+    }
 }
 
-void GlRenderer::setUpMeshProgram() { meshProgram_ = linkProgram(kMeshVertexShader, kMeshFragmentShader); }
+void GlRenderer::bindTexture(GLuint name) {
+    if (name == boundTexture_) return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    boundTexture_ = name;
+    ++counts_.textureBinds;
+}
 
 MeshId GlRenderer::createMesh(const MeshData& data) {
     MeshInfo info;
     glGenVertexArrays(1, &info.vao);
     glGenBuffers(1, &info.vertices);
     glGenBuffers(1, &info.indices);
+    forgetBindings();
     glBindVertexArray(info.vao);
     glBindBuffer(GL_ARRAY_BUFFER, info.vertices);
     const std::vector<MeshVertex> vertices = interleave(data);
@@ -328,45 +388,62 @@ void GlRenderer::destroyMesh(MeshId mesh) {
     meshes_.erase(found);
 }
 
-void GlRenderer::useMeshProgram() {
-    glUseProgram(meshProgram_);
-    if (!viewDirty_) return;
-    viewDirty_ = false;
-    glUniformMatrix4fv(uniform("uViewProjection"), 1, GL_FALSE, view_.viewProjection);
-    glUniform3fv(uniform("uCamera"), 1, view_.cameraPosition);
-    glUniform1i(uniform("uFog"), view_.fog ? 1 : 0);
-    glUniform3fv(uniform("uFogColour"), 1, view_.fogColour);
-    glUniform1f(uniform("uFogStart"), view_.fogStart);
-    glUniform1f(uniform("uFogEnd"), view_.fogEnd);
-    glUniform3fv(uniform("uAmbient"), 1, view_.ambient);
-    glUniform1i(uniform("uLightCount"), view_.lightCount);
-    glUniform3fv(uniform("uLightDirection"), kMaxDirectionalLights, &view_.lightDirections[0][0]);
-    glUniform3fv(uniform("uLightColour"), kMaxDirectionalLights, &view_.lightColours[0][0]);
-    glUniform1i(uniform("uTexture"), 0);
+void GlRenderer::useMeshProgram(int index) {
+    MeshProgram& p = meshPrograms_[index];
+    if (!meshState_.valid || meshState_.program != index) {
+        glUseProgram(p.name);
+        meshState_.valid = false;
+        meshState_.program = index;
+    }
+    if (!p.viewDirty) return;
+    p.viewDirty = false;
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, view_.viewProjection);
+    glUniform3fv(p.camera, 1, view_.cameraPosition);
+    glUniform1i(p.fog, view_.fog ? 1 : 0);
+    glUniform3fv(p.fogColour, 1, view_.fogColour);
+    glUniform1f(p.fogStart, view_.fogStart);
+    glUniform1f(p.fogEnd, view_.fogEnd);
+    glUniform3fv(p.ambient, 1, view_.ambient);
+    glUniform1i(p.lightCount, view_.lightCount);
+    glUniform3fv(p.lightDirection, kMaxDirectionalLights, &view_.lightDirections[0][0]);
+    glUniform3fv(p.lightColour, kMaxDirectionalLights, &view_.lightColours[0][0]);
+    glUniform1i(p.texture, 0);
 }
 
 void GlRenderer::drawMesh(const MeshDraw& draw) {
     const auto found = meshes_.find(draw.mesh);
     if (found == meshes_.end() || draw.indexCount == 0) return;
     flush();  // 2D quads queued before stay in order
-    useMeshProgram();
-    glUniformMatrix4fv(uniform("uModel"), 1, GL_FALSE, draw.model);
-    const Colour& m = draw.materialColour;
-    glUniform4f(uniform("uMaterial"), m.r / 255.0f, m.g / 255.0f, m.b / 255.0f, m.a / 255.0f);
-    glUniform1i(uniform("uLit"), draw.lit ? 1 : 0);
-    glUniform1i(uniform("uPrelit"), draw.prelit ? 1 : 0);
-    glUniform1i(uniform("uAlphaTest"), states_.alphaTest ? 1 : 0);
-    glUniform1f(uniform("uAlphaReference"), states_.alphaReference / 255.0f);
+    const int index = states_.alphaTest && draw.cutout ? 1 : 0;
+    useMeshProgram(index);
+    const MeshProgram& p = meshPrograms_[index];
+    MeshDrawState& last = meshState_;
+    const bool fresh = !last.valid;
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, draw.model);
+    if (fresh || !(last.material == draw.materialColour)) {
+        const Colour& m = draw.materialColour;
+        glUniform4f(p.material, m.r / 255.0f, m.g / 255.0f, m.b / 255.0f, m.a / 255.0f);
+        last.material = m;
+    }
+    if (fresh || last.lit != draw.lit) glUniform1i(p.lit, draw.lit ? 1 : 0);
+    if (fresh || last.prelit != draw.prelit) glUniform1i(p.prelit, draw.prelit ? 1 : 0);
+    if (index == 1 && (fresh || last.alphaReference != states_.alphaReference)) {
+        glUniform1f(p.alphaReference, states_.alphaReference / 255.0f);
+    }
+    last.lit = draw.lit;
+    last.prelit = draw.prelit;
+    last.alphaReference = states_.alphaReference;
     const auto texture = textures_.find(draw.texture);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture != textures_.end() ? texture->second.name : whiteTexture_);
-    glBindVertexArray(found->second.vao);
+    bindTexture(texture != textures_.end() ? texture->second.name : whiteTexture_);
+    if (fresh || last.vao != found->second.vao) {
+        glBindVertexArray(found->second.vao);
+        last.vao = found->second.vao;
+    }
+    last.valid = true;
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(draw.firstIndex) * sizeof(uint32_t)));
     ++counts_.drawCalls;
-    ++counts_.textureBinds;
     counts_.triangles += draw.indexCount / 3;
-    glBindVertexArray(0);
 }
 
 void GlRenderer::setUp() {
@@ -413,10 +490,11 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &info.indices);
         glDeleteVertexArrays(1, &info.vao);
     }
-    glDeleteProgram(meshProgram_);
+    for (const MeshProgram& p : meshPrograms_) glDeleteProgram(p.name);
 }
 
 void GlRenderer::upload(const TextureInfo& info, const uint8_t* rgba) {
+    forgetBindings();
     glBindTexture(GL_TEXTURE_2D, info.name);
     const size_t pixels = static_cast<size_t>(info.width) * info.height;
     switch (info.format) {
@@ -462,10 +540,13 @@ void GlRenderer::updateTexture(TextureId texture, const uint8_t* rgba) {
 void GlRenderer::makeRepeating(TextureId texture) {
     const auto it = textures_.find(texture);
     if (it == textures_.end()) return;
+    forgetBindings();
     glBindTexture(GL_TEXTURE_2D, it->second.name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // The nearer mipmap level only: half the texture reads of blending two
+    // levels, which a software renderer feels in every pixel.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glGenerateMipmap(GL_TEXTURE_2D);
 }
 
@@ -473,6 +554,7 @@ void GlRenderer::destroyTexture(TextureId texture) {
     const auto it = textures_.find(texture);
     if (it != textures_.end()) {
         if (batchTexture_ == texture) flush();
+        if (boundTexture_ == it->second.name) boundTexture_ = 0;
         glDeleteTextures(1, &it->second.name);
         textures_.erase(it);
     }
@@ -481,6 +563,7 @@ void GlRenderer::destroyTexture(TextureId texture) {
 RasterId GlRenderer::createRaster(RasterKind kind, int32_t width, int32_t height) {
     RasterInfo info{0, kind, width, height};
     if (kind == RasterKind::Colour) {
+        forgetBindings();
         glGenTextures(1, &info.name);
         glBindTexture(GL_TEXTURE_2D, info.name);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -589,20 +672,20 @@ void GlRenderer::drawQuad(const Quad& quad) {
 
 void GlRenderer::flush() {
     if (batch_.empty()) return;
+    forgetBindings();
     glUseProgram(program_);
     glUniform2f(targetSizeUniform_, static_cast<float>(current_.width), static_cast<float>(current_.height));
     glUniform1f(alphaReferenceUniform_, states_.alphaReference / 255.0f);
     glUniform1i(alphaTestUniform_, states_.alphaTest ? 1 : 0);
     const auto texture = textures_.find(batchTexture_);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture != textures_.end() ? texture->second.name : whiteTexture_);
+    bindTexture(texture != textures_.end() ? texture->second.name : whiteTexture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),
                  GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
     ++counts_.drawCalls;
-    ++counts_.textureBinds;
     counts_.triangles += batch_.size() / 3;
     batch_.clear();
 }

@@ -99,6 +99,9 @@ struct MeshDraw {
     float model[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     bool lit = false;
     bool prelit = false;
+    // Some texel or vertex may be transparent: the alpha test (when the
+    // states have it on) applies. Opaque draws skip it.
+    bool cutout = true;
 };
 
 // What the renderer has drawn since its counts were last reset: 2D quad

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zr::engine {
 
@@ -70,6 +71,84 @@ void Geometry::computeBounds() {
     float radius = 0.0f;
     for (const glm::vec3& p : positions) radius = std::max(radius, glm::length(p - sphereCentre));
     sphereRadius = radius;
+}
+
+int Geometry::ClusterGrid::cellOf(const glm::vec3& p) const {
+    const glm::ivec3 c =
+        glm::clamp(glm::ivec3(glm::floor((p - low) / cell)), glm::ivec3(0), glm::ivec3(cellsPerSide - 1));
+    return (c.x * cellsPerSide + c.y) * cellsPerSide + c.z;
+}
+
+glm::vec3 Geometry::ClusterGrid::centreOf(int index) const {
+    const int z = index % cellsPerSide;
+    const int y = (index / cellsPerSide) % cellsPerSide;
+    const int x = index / (cellsPerSide * cellsPerSide);
+    return low + (glm::vec3(x, y, z) + 0.5f) * cell;
+}
+
+std::optional<Geometry::ClusterGrid> Geometry::clusterGridFor(size_t minimumTriangles, int cellsPerSide) const {
+    if (triangleCount() < minimumTriangles || positions.empty() || cellsPerSide < 2) return std::nullopt;
+    glm::vec3 low = positions.front();
+    glm::vec3 high = low;
+    for (const glm::vec3& p : positions) {
+        low = glm::min(low, p);
+        high = glm::max(high, p);
+    }
+    const float cell = std::max({high.x - low.x, high.y - low.y, high.z - low.z}) / static_cast<float>(cellsPerSide);
+    if (!(cell > 0.0f) || !std::isfinite(cell)) return std::nullopt;
+    return ClusterGrid{low, cell, cellsPerSide};
+}
+
+void Geometry::makeClusters(const ClusterGrid& grid) {
+    clusters.clear();
+    const glm::vec3 low = grid.low;
+    auto cellOf = [&](const glm::vec3& p) { return grid.cellOf(p); };
+    uint32_t first = 0;
+    for (Mesh& mesh : meshes) {
+        // Triangles by the cell of their centroid, cells in order.
+        const size_t count = mesh.indices.size() / 3;
+        std::vector<std::pair<int, uint32_t>> order(count);
+        for (size_t t = 0; t < count; ++t) {
+            const uint32_t* corner = &mesh.indices[t * 3];
+            bool inside = corner[0] < positions.size() && corner[1] < positions.size() && corner[2] < positions.size();
+            const glm::vec3 centroid =
+                inside ? (positions[corner[0]] + positions[corner[1]] + positions[corner[2]]) / 3.0f : low;
+            order[t] = {cellOf(centroid), static_cast<uint32_t>(t)};
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<uint32_t> sorted;
+        sorted.reserve(mesh.indices.size() - mesh.indices.size() % 3);
+        std::vector<Cluster> made;
+        for (size_t i = 0; i < order.size();) {
+            size_t end = i;
+            glm::vec3 boxLow(std::numeric_limits<float>::max());
+            glm::vec3 boxHigh(-std::numeric_limits<float>::max());
+            const size_t start = sorted.size();
+            for (; end < order.size() && order[end].first == order[i].first; ++end) {
+                for (int k = 0; k < 3; ++k) {
+                    const uint32_t index = mesh.indices[order[end].second * 3 + k];
+                    sorted.push_back(index);
+                    if (index < positions.size()) {
+                        boxLow = glm::min(boxLow, positions[index]);
+                        boxHigh = glm::max(boxHigh, positions[index]);
+                    }
+                }
+            }
+            Cluster cluster;
+            cluster.cell = order[i].first;
+            cluster.firstIndex = first + static_cast<uint32_t>(start);
+            cluster.indexCount = static_cast<uint32_t>(sorted.size() - start);
+            cluster.centre = boxLow.x <= boxHigh.x ? (boxLow + boxHigh) * 0.5f : sphereCentre;
+            cluster.radius = boxLow.x <= boxHigh.x ? glm::length(boxHigh - boxLow) * 0.5f : sphereRadius;
+            made.push_back(cluster);
+            i = end;
+        }
+        // A trailing part of a triangle (a broken file) is kept, undrawn.
+        for (size_t k = sorted.size(); k < mesh.indices.size(); ++k) sorted.push_back(mesh.indices[k]);
+        mesh.indices = std::move(sorted);
+        first += static_cast<uint32_t>(mesh.indices.size());
+        clusters.push_back(std::move(made));
+    }
 }
 
 size_t Geometry::triangleCount() const {

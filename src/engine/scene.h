@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,34 @@ public:
     // The renderer's copy; remade when positions change.
     MeshId gpuMesh = 0;
     bool gpuDirty = true;
+    bool prelitAlpha = false;  // some prelit colour is transparent (found at upload)
+
+    // Large geometry (a whole prebuilt coaster) is drawn in clusters: each
+    // mesh's triangles grouped by the cell of a grid they lie in, each
+    // group with its own bounding sphere, so what lies outside the view is
+    // left out group by group, and detail levels that share the grid can be
+    // chosen cell by cell. Made at upload, which orders each mesh's indices
+    // cluster by cluster.
+    struct ClusterGrid {
+        glm::vec3 low{0.0f};
+        float cell = 0.0f;
+        int cellsPerSide = 0;
+        int cellOf(const glm::vec3& p) const;
+        glm::vec3 centreOf(int cell) const;
+        int cellCount() const { return cellsPerSide * cellsPerSide * cellsPerSide; }
+    };
+    struct Cluster {
+        int cell = 0;
+        uint32_t firstIndex = 0;  // in the uploaded index buffer (meshes one after another)
+        uint32_t indexCount = 0;
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+    };
+    // The grid over the geometry's box, or none when it is not worth it.
+    std::optional<ClusterGrid> clusterGridFor(size_t minimumTriangles, int cellsPerSide) const;
+    std::optional<ClusterGrid> clusterGrid;      // set before upload to share one grid
+    std::vector<std::vector<Cluster>> clusters;  // per mesh; empty: drawn whole
+    void makeClusters(const ClusterGrid& grid);
 };
 
 class Atomic;

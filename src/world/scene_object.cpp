@@ -118,15 +118,18 @@ void SceneObject::setUpDetailLevels() {
 }
 
 int32_t SceneObject::selectDetailLevel(const engine::Atomic& rail) const {
+    return rail.frame ? detailLevelAt(rail.frame->worldPosition()) : 0;
+}
+
+int32_t SceneObject::detailLevelAt(const glm::vec3& point) const {
     const DetailDistances& detail = context_.detail;
-    if (!rail.frame || !context_.camera || !detail.distances || !detail.count) return 0;
-    const glm::vec3 partPosition = rail.frame->worldPosition();
+    if (!context_.camera || !detail.distances || !detail.count) return 0;
     glm::vec3 carPosition;
     if (context_.testRunCarPosition && context_.testRunCarPosition(&carPosition) &&
-        glm::length(partPosition - carPosition) < kFullDetailNearCar) {
+        glm::length(point - carPosition) < kFullDetailNearCar) {
         return 0;
     }
-    const float distance = glm::dot(context_.camera->lookDirection(), partPosition - context_.camera->position());
+    const float distance = glm::dot(context_.camera->lookDirection(), point - context_.camera->position());
     const int32_t count = *detail.count;
     for (int32_t i = 0; i < count; ++i) {
         if (static_cast<float>(detail.distances[i]) >= distance) return i;
@@ -135,14 +138,18 @@ int32_t SceneObject::selectDetailLevel(const engine::Atomic& rail) const {
 }
 
 void SceneObject::drawDetailLevel(engine::Atomic& atomic) {
-    const int32_t level = std::min(selectDetailLevel(atomic), levelCount);
-    engine::Geometry* geometry = level > 0 ? levels_[static_cast<size_t>(level - 1)].get() : atomic.geometry.get();
     if (atomic.frame->integer("T") == kDeferredDrawing && context_.alphaSorter &&
         context_.alphaSorter->registered(&atomic)) {
         context_.alphaSorter->defer(atomic);
         return;
     }
-    context_.engine->drawAtomic(atomic, geometry);
+    // A part as large as a whole coaster chooses its level cell by cell
+    // (the engine's clusters); a piece's part as a whole, by its origin.
+    std::vector<engine::Geometry*> levels{atomic.geometry.get()};
+    for (const auto& level : levels_) levels.push_back(level.get());
+    context_.engine->drawGeometryLevels(levels, atomic.frame->world(), [this](const glm::vec3& point) {
+        return std::min(detailLevelAt(point), levelCount);
+    });
 }
 
 void SceneObject::hookAnimatedTextures() {

@@ -73,6 +73,9 @@ protected:
 private:
     void setUpDetailLevels();
     void drawDetailLevel(engine::Atomic& atomic);
+    // The detail level of a point: by its distance along the view, full
+    // detail near the car on a test run.
+    int32_t detailLevelAt(const glm::vec3& point) const;
 
     std::vector<std::unique_ptr<engine::Geometry>> levels_;  // levels 1..levelCount
     std::vector<std::pair<engine::Material*, engine::TextureId>> savedTextures_;
