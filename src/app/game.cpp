@@ -142,7 +142,12 @@ CameraSubjects Game::cameraSubjects() const {
 
 void Game::updateRide() {
     if (!coaster()) return;
-    if (ride()) ride()->update();
+    if (ride()) {
+        const auto begin = std::chrono::steady_clock::now();
+        ride()->update();
+        debugOverlay.rideUpdated(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+    }
     cameraController->update();
     const int32_t now = rideState();
     if (now >= kRideCountdown && now <= kRideExperienceDone && animatedTextures.image) {

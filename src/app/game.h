@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/config.h"
+#include "app/debug_overlay.h"
 #include "app/ride_chart.h"
 #include "camera/alpha_sorter.h"
 #include "camera/camera_controller.h"
@@ -258,6 +259,8 @@ public:
     UndoHistory trackHistory;
     // Every run's steps, for the charts and the telemetry files.
     RideTelemetry telemetry;
+    // F3's figures for the developer.
+    DebugOverlay debugOverlay;
     // Levels set up since start (the world and block set loaded each time).
     int32_t levelSetUps = 0;
     // The 1 -> 2 and 2 -> 3 requests are raised once per process.

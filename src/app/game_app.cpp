@@ -214,12 +214,17 @@ int32_t GameApp::keyDown(const KeyEvent* event) {
     return 2;
 }
 
+namespace {
+constexpr int32_t kScanF3 = 61;  // the debug overlay
+}  // namespace
+
 int32_t GameApp::keyUp(const KeyEvent* event) {
     if (!game) return 1;
     // Typing sees capitals: a letter with Shift held is its upper case.
     const bool letter = event->keyCode >= 'a' && event->keyCode <= 'z';
     game->input.lastKeyUp = letter && event->shift ? event->keyCode - 'a' + 'A' : event->keyCode;
     const bool musicState = game->state == kStateTitle || game->state == kStateBuilding;
+    if (event->scanCode == kScanF3) game->debugOverlay.shown = !game->debugOverlay.shown;
     if (game->state == kStateRiding) ridingKeyUp(event->keyCode);
     if ((game->state == kStateRiding || game->state == kStateBuilding) && !game->editorBusy() && game->rideChart &&
         !event->control) {
@@ -365,6 +370,7 @@ int32_t GameApp::frame(float seconds) {
         g.frameSeconds = seconds;
         g.stateSeconds += seconds;
     }
+    g.debugOverlay.beginFrame(engine.renderer());
     const int32_t before = g.state;
     switch (g.state) {
     case kStateLogo:
@@ -452,6 +458,11 @@ void GameApp::buildingOrRidingFrame() {
 void GameApp::frontEndTail() {
     Game& g = *game;
     engine::Camera& camera = g.camera->view();
+    if (g.debugOverlay.shown && g.smallFont) {
+        if (const TrackEditor* editor = g.trackEditor())
+            g.debugOverlay.setRefreshMilliseconds(editor->lastRefreshMilliseconds);
+        g.debugOverlay.draw(*g.smallFont);
+    }
     if (cursor) cursor->draw(camera, g.rasterWidth, g.rasterHeight);
     camera.endUpdate();
     camera.beginUpdate();
