@@ -16,7 +16,7 @@
 // Run from the folder holding data/ (./run generates it), or pass
 // --data=FOLDER (the data folder itself). --frames=N sets the frames
 // measured per scene (default 120), --only=TEXT the scenes whose name holds
-// TEXT.
+// TEXT, --size=WxH the frame's size (default 800x600).
 #include "app/entry.h"
 #include "app/game_app.h"
 #include "app/script_runner.h"
@@ -41,6 +41,8 @@ struct Options {
     std::string shots;
     std::string only;
     int frames = 120;
+    int width = 800;
+    int height = 600;
 };
 
 struct Figures {
@@ -236,13 +238,20 @@ int32_t runScenes(zr::HeadlessPlatform& platform, zr::GameApp& app, const Option
         bench.backToTitle();
     }
     for (size_t i = 0; i < levels.size(); ++i) {
-        // Into the ride: past the countdown and well along the course.
-        bench.script("step 0.1\nbutton title " + std::to_string(2 * i + 1) + "\nwait 30\nstep " + Bench::kFrameStep);
+        // The game picks the seat and the trackside places at random: the
+        // same ones every run.
+        std::srand(static_cast<unsigned>(1000 + i));
+        bench.script("step 0.1\nbutton title " + std::to_string(2 * i + 1) + "\nwait 2.5\nstep " + Bench::kFrameStep);
         if (bench.state() != zr::kStateRiding) {
             std::fprintf(stderr, "scene bench: level %zu's ride did not start\n", i + 1);
             return 1;
         }
+        // From the second seat of the lead car: in the station during the
+        // countdown, then well along the course.
+        app.game->choice.seat = 2;
         bench.script("key 2\nframes 1");
+        bench.measure("ride " + levelName(i) + " station");
+        bench.script("step 0.1\nwait 25\nstep " + Bench::kFrameStep);
         bench.measure("ride " + levelName(i) + " seat");
         bench.script("key 1\nframes 1");
         bench.measure("ride " + levelName(i) + " trackside");
@@ -262,7 +271,8 @@ bool parse(int argc, char** argv, Options* options) {
             options->only = arg + 7;
         else if (std::strncmp(arg, "--frames=", 9) == 0)
             options->frames = std::max(1, std::atoi(arg + 9));
-        else
+        else if (std::sscanf(arg, "--size=%dx%d", &options->width, &options->height) != 2 || options->width < 160 ||
+                 options->height < 120)
             return false;
     }
     return true;
@@ -273,8 +283,9 @@ bool parse(int argc, char** argv, Options* options) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, &options)) {
-        std::fprintf(stderr,
-                     "usage: zephyrail_bench_scenes [--data=FOLDER] [--shots=DIR] [--frames=N] [--only=TEXT]\n");
+        std::fprintf(
+            stderr,
+            "usage: zephyrail_bench_scenes [--data=FOLDER] [--shots=DIR] [--frames=N] [--only=TEXT] [--size=WxH]\n");
         return 2;
     }
     namespace stdfs = std::filesystem;
@@ -294,8 +305,8 @@ int main(int argc, char** argv) {
     setenv("ALSOFT_DRIVERS", "null", 0);
     zr::HeadlessPlatform platform(true);
     zr::StartOptions start;
-    start.mode.width = 800;
-    start.mode.height = 600;
+    start.mode.width = options.width;
+    start.mode.height = options.height;
     start.mode.fullScreen = 0;
     platform.setDisplayMode(start.mode);
     int32_t result = 1;

@@ -428,6 +428,9 @@ void GameApp::drawWorld(engine::Colour background) {
     scene.fog = true;
     scene.alphaTest = true;
     scene.alphaReference = 128;
+    // The models are closed and wound one way: back faces never show, and
+    // a software renderer is spared setting them up.
+    scene.cullFaces = true;
     scene.source = engine::BlendFactor::One;
     scene.destination = engine::BlendFactor::Zero;
     engine.renderer().setStates(scene);

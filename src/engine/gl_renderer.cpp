@@ -5,8 +5,9 @@
 
 #include <epoxy/gl.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -30,18 +31,21 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(#version 330 core
+// The 2D fragment shader, with the alpha test and without it: a quad
+// without a discard is what a software renderer draws fastest.
+const char* kFragmentShader = R"(
 in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uTexture;
 uniform float uAlphaReference;
-uniform int uAlphaTest;
 out vec4 fragColour;
 void main() {
     vec4 colour = texture(uTexture, vUv) * vColour;
-    if (uAlphaTest != 0 && colour.a < uAlphaReference) {
+#ifdef ALPHA_TEST
+    if (colour.a < uAlphaReference) {
         discard;
     }
+#endif
     fragColour = colour;
 }
 )";
@@ -136,7 +140,16 @@ struct TextureInfo {
     int32_t width = 0;
     int32_t height = 0;
     TextureFormat format = TextureFormat::Rgba8888;
+    bool opaque = false;  // every texel's alpha is full
 };
+
+bool opaquePixels(const uint8_t* rgba, size_t pixels, TextureFormat format) {
+    if (format == TextureFormat::Rgb565) return true;
+    for (size_t i = 0; i < pixels; ++i) {
+        if (rgba[i * 4 + 3] != 255) return false;
+    }
+    return true;
+}
 
 struct RasterInfo {
     GLuint name = 0;
@@ -261,12 +274,19 @@ private:
     void applyStates();
     void flush();
 
-    GLuint program_ = 0;
+    // The 2D programs, [0] without the alpha test and [1] with it.
+    struct QuadProgram {
+        GLuint name = 0;
+        GLint targetSize = -1;
+        GLint alphaReference = -1;
+    } quadPrograms_[2];
     GLuint vao_ = 0;
-    GLuint vbo_ = 0;
-    GLint targetSizeUniform_ = -1;
-    GLint alphaReferenceUniform_ = -1;
-    GLint alphaTestUniform_ = -1;
+    // The 2D batches' vertex buffers, used in turn: a software renderer
+    // that still holds a buffer for a batch it has not drawn yet would
+    // otherwise finish all its work before the buffer could be refilled.
+    static constexpr size_t kQuadBuffers = 512;
+    std::vector<GLuint> quadBuffers_;
+    size_t nextQuadBuffer_ = 0;
     GLuint whiteTexture_ = 0;
     uint32_t nextId_ = 0;
     std::unordered_map<TextureId, TextureInfo> textures_;
@@ -307,6 +327,13 @@ private:
         boundTexture_ = 0;
     }
     TextureId batchTexture_ = 0;
+    // Whether every quad of the batch is opaque (colours and texture) and
+    // drawn texel for pixel: then it needs neither blending nor filtering.
+    bool batchOpaque_ = true;
+    bool batchOneToOne_ = true;
+    GLuint nearestSampler_ = 0;
+    bool samplerBound_ = false;
+    void useSampler(bool nearest);
 };
 
 void GlRenderer::setUpMeshProgram() {
@@ -414,6 +441,7 @@ void GlRenderer::drawMesh(const MeshDraw& draw) {
     const auto found = meshes_.find(draw.mesh);
     if (found == meshes_.end() || draw.indexCount == 0) return;
     flush();  // 2D quads queued before stay in order
+    useSampler(false);
     const int index = states_.alphaTest && draw.cutout ? 1 : 0;
     useMeshProgram(index);
     const MeshProgram& p = meshPrograms_[index];
@@ -448,22 +476,27 @@ void GlRenderer::drawMesh(const MeshDraw& draw) {
 
 void GlRenderer::setUp() {
     setUpMeshProgram();
-    program_ = linkProgram(kVertexShader, kFragmentShader);
-    targetSizeUniform_ = glGetUniformLocation(program_, "uTargetSize");
-    alphaReferenceUniform_ = glGetUniformLocation(program_, "uAlphaReference");
-    alphaTestUniform_ = glGetUniformLocation(program_, "uAlphaTest");
+    for (int index = 0; index < 2; ++index) {
+        QuadProgram& p = quadPrograms_[index];
+        p.name = linkProgram(kVertexShader, kFragmentShader,
+                             index == 0 ? "#version 330 core\n" : "#version 330 core\n#define ALPHA_TEST\n");
+        p.targetSize = glGetUniformLocation(p.name, "uTargetSize");
+        p.alphaReference = glGetUniformLocation(p.name, "uAlphaReference");
+    }
 
     glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
+    quadBuffers_.resize(kQuadBuffers);
+    glGenBuffers(static_cast<GLsizei>(kQuadBuffers), quadBuffers_.data());
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
 
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -482,9 +515,10 @@ GlRenderer::~GlRenderer() {
     }
     for (auto& [key, fbo] : framebuffers_) glDeleteFramebuffers(1, &fbo);
     glDeleteTextures(1, &whiteTexture_);
-    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(static_cast<GLsizei>(quadBuffers_.size()), quadBuffers_.data());
     glDeleteVertexArrays(1, &vao_);
-    glDeleteProgram(program_);
+    for (const QuadProgram& p : quadPrograms_) glDeleteProgram(p.name);
+    glDeleteSamplers(1, &nearestSampler_);
     for (auto& [id, info] : meshes_) {
         glDeleteBuffers(1, &info.vertices);
         glDeleteBuffers(1, &info.indices);
@@ -517,7 +551,8 @@ void GlRenderer::upload(const TextureInfo& info, const uint8_t* rgba) {
 }
 
 TextureId GlRenderer::createTexture(int32_t width, int32_t height, const uint8_t* rgba, TextureFormat format) {
-    TextureInfo info{0, width, height, format};
+    TextureInfo info{0, width, height, format,
+                     opaquePixels(rgba, static_cast<size_t>(width) * static_cast<size_t>(height), format)};
     glGenTextures(1, &info.name);
     upload(info, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -533,6 +568,8 @@ void GlRenderer::updateTexture(TextureId texture, const uint8_t* rgba) {
     const auto it = textures_.find(texture);
     if (it != textures_.end()) {
         if (batchTexture_ == texture) flush();
+        it->second.opaque =
+            opaquePixels(rgba, static_cast<size_t>(it->second.width) * it->second.height, it->second.format);
         upload(it->second, rgba);
     }
 }
@@ -650,8 +687,33 @@ void GlRenderer::applyStates() {
     states_.depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
     glDepthMask(states_.depthWrite ? GL_TRUE : GL_FALSE);
     states_.cullFaces ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(blendFactor(states_.source), blendFactor(states_.destination));
+    // One and zero is no blending: the colour buffer need not be read.
+    if (states_.source == BlendFactor::One && states_.destination == BlendFactor::Zero) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(blendFactor(states_.source), blendFactor(states_.destination));
+    }
+}
+
+// A quad whose texels land one on each pixel, unscaled: at whole pixels,
+// its texture coordinates spanning exactly its size in texels.
+bool oneToOne(const Quad& quad, const TextureInfo& texture) {
+    auto whole = [](float v) { return std::abs(v - std::round(v)) < 1e-3f; };
+    const float u0 = quad.uvs[0][0] * static_cast<float>(texture.width);
+    const float u1 = quad.uvs[1][0] * static_cast<float>(texture.width);
+    const float v0 = quad.uvs[0][1] * static_cast<float>(texture.height);
+    const float v3 = quad.uvs[3][1] * static_cast<float>(texture.height);
+    return whole(quad.x) && whole(quad.y) && whole(u0) && whole(v0) &&
+           std::abs(std::abs(u1 - u0) - quad.width) < 1e-3f && std::abs(std::abs(v0 - v3) - quad.height) < 1e-3f &&
+           quad.uvs[1][1] == quad.uvs[0][1] && quad.uvs[2][0] == quad.uvs[1][0] && quad.uvs[3][0] == quad.uvs[0][0] &&
+           quad.uvs[2][1] == quad.uvs[3][1];
+}
+
+void GlRenderer::useSampler(bool nearest) {
+    if (nearest == samplerBound_) return;
+    glBindSampler(0, nearest ? nearestSampler_ : 0);
+    samplerBound_ = nearest;
 }
 
 void GlRenderer::drawQuad(const Quad& quad) {
@@ -659,6 +721,11 @@ void GlRenderer::drawQuad(const Quad& quad) {
         flush();
         batchTexture_ = quad.texture;
     }
+    const auto texture = textures_.find(quad.texture);
+    bool opaque = texture == textures_.end() || texture->second.opaque;
+    for (const Colour& c : quad.colours) opaque = opaque && c.a == 255;
+    batchOpaque_ = batchOpaque_ && opaque;
+    batchOneToOne_ = batchOneToOne_ && texture != textures_.end() && oneToOne(quad, texture->second);
     const float xs[4] = {quad.x, quad.x + quad.width, quad.x + quad.width, quad.x};
     const float ys[4] = {quad.y, quad.y, quad.y + quad.height, quad.y + quad.height};
     Vertex corners[4];
@@ -673,18 +740,30 @@ void GlRenderer::drawQuad(const Quad& quad) {
 void GlRenderer::flush() {
     if (batch_.empty()) return;
     forgetBindings();
-    glUseProgram(program_);
-    glUniform2f(targetSizeUniform_, static_cast<float>(current_.width), static_cast<float>(current_.height));
-    glUniform1f(alphaReferenceUniform_, states_.alphaReference / 255.0f);
-    glUniform1i(alphaTestUniform_, states_.alphaTest ? 1 : 0);
+    useSampler(batchOneToOne_);
+    const bool blending = !(states_.source == BlendFactor::One && states_.destination == BlendFactor::Zero);
+    const bool skipBlend = blending && batchOpaque_ && states_.source == BlendFactor::SourceAlpha &&
+                           states_.destination == BlendFactor::InverseSourceAlpha;
+    if (skipBlend) glDisable(GL_BLEND);
+    const QuadProgram& p = quadPrograms_[states_.alphaTest ? 1 : 0];
+    glUseProgram(p.name);
+    glUniform2f(p.targetSize, static_cast<float>(current_.width), static_cast<float>(current_.height));
+    if (states_.alphaTest) glUniform1f(p.alphaReference, states_.alphaReference / 255.0f);
     const auto texture = textures_.find(batchTexture_);
     glActiveTexture(GL_TEXTURE0);
     bindTexture(texture != textures_.end() ? texture->second.name : whiteTexture_);
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffers_[nextQuadBuffer_]);
+    nextQuadBuffer_ = (nextQuadBuffer_ + 1) % quadBuffers_.size();
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)), batch_.data(),
                  GL_STREAM_DRAW);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    if (skipBlend) glEnable(GL_BLEND);
+    batchOpaque_ = true;
+    batchOneToOne_ = true;
     ++counts_.drawCalls;
     counts_.triangles += batch_.size() / 3;
     batch_.clear();
@@ -710,7 +789,8 @@ void GlRenderer::showInWindow(const Target& target, int32_t windowWidth, int32_t
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebufferFor(target));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(target.x, target.y, target.x + target.width, target.y + target.height, 0, 0, windowWidth,
-                      windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                      windowHeight, GL_COLOR_BUFFER_BIT,
+                      windowWidth == target.width && windowHeight == target.height ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (current_.colour != 0) bindTarget(current_);
 }
