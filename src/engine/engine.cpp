@@ -268,12 +268,12 @@ void Engine::drawGeometry(Geometry& geometry, const glm::mat4& transform, bool i
 }
 
 void Engine::drawGeometryLevels(const std::vector<Geometry*>& levels, const glm::mat4& transform,
-                                const std::function<int32_t(const glm::vec3& point)>& levelAt) {
+                                const std::function<int32_t(const glm::vec3& point, bool cell)>& levelAt) {
     const Geometry* first = levels.empty() ? nullptr : levels.front();
     if (!renderer_ || !first || !first->clusterGrid || !inScene_) {
         if (!first) return;
         const int32_t level =
-            std::clamp<int32_t>(levelAt(glm::vec3(transform[3])), 0, static_cast<int32_t>(levels.size()) - 1);
+            std::clamp<int32_t>(levelAt(glm::vec3(transform[3]), false), 0, static_cast<int32_t>(levels.size()) - 1);
         drawGeometry(*levels[static_cast<size_t>(level)], transform);
         return;
     }
@@ -281,7 +281,7 @@ void Engine::drawGeometryLevels(const std::vector<Geometry*>& levels, const glm:
     const Geometry::ClusterGrid grid = *first->clusterGrid;
     std::vector<int32_t> chosen(static_cast<size_t>(grid.cellCount()));
     for (int cell = 0; cell < grid.cellCount(); ++cell) {
-        const int32_t level = levelAt(glm::vec3(transform * glm::vec4(grid.centreOf(cell), 1.0f)));
+        const int32_t level = levelAt(glm::vec3(transform * glm::vec4(grid.centreOf(cell), 1.0f)), true);
         chosen[static_cast<size_t>(cell)] = std::clamp<int32_t>(level, 0, static_cast<int32_t>(levels.size()) - 1);
     }
     for (size_t level = 0; level < levels.size(); ++level) {

@@ -85,11 +85,11 @@ public:
     void drawAtomicNow(Atomic& atomic, Geometry* geometry = nullptr);
     void drawGeometry(Geometry& geometry, const glm::mat4& transform, bool immediate = false);
     // Detail levels of one part chosen cell by cell: levels[0]'s cluster
-    // grid is given to every level, and levelAt (a world point: a cell's
-    // middle) picks the level that draws each cell. Geometry too small to
-    // be clustered is drawn whole at the level its origin gets.
+    // grid is given to every level, and levelAt(a cell's middle, true)
+    // picks the level that draws each cell. Geometry too small to be
+    // clustered is drawn whole at levelAt(its origin, false).
     void drawGeometryLevels(const std::vector<Geometry*>& levels, const glm::mat4& transform,
-                            const std::function<int32_t(const glm::vec3& point)>& levelAt);
+                            const std::function<int32_t(const glm::vec3& point, bool cell)>& levelAt);
     // Parts of at least this many triangles are clustered, in a grid of
     // this many cells a side over their box.
     static constexpr size_t kClusteredTriangles = 4096;

@@ -143,12 +143,16 @@ void SceneObject::drawDetailLevel(engine::Atomic& atomic) {
         context_.alphaSorter->defer(atomic);
         return;
     }
-    // A part as large as a whole coaster chooses its level cell by cell
-    // (the engine's clusters); a piece's part as a whole, by its origin.
+    // A piece's part takes its level as a whole, by its origin. A part as
+    // large as a whole coaster chooses cell by cell (the engine's clusters),
+    // and its lower levels count back from the farthest distance: from the
+    // seat, the track ahead is where the rider looks.
     std::vector<engine::Geometry*> levels{atomic.geometry.get()};
     for (const auto& level : levels_) levels.push_back(level.get());
-    context_.engine->drawGeometryLevels(levels, atomic.frame->world(), [this](const glm::vec3& point) {
-        return std::min(detailLevelAt(point), levelCount);
+    const int32_t distances = context_.detail.count ? *context_.detail.count : 0;
+    context_.engine->drawGeometryLevels(levels, atomic.frame->world(), [&](const glm::vec3& point, bool cell) {
+        const int32_t index = detailLevelAt(point);
+        return cell ? std::max(0, index - std::max(0, distances - levelCount)) : std::min(index, levelCount);
     });
 }
 

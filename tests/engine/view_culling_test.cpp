@@ -156,5 +156,45 @@ TEST_F(ViewCulling, ALargePartIsDrawnOnlyWhereItsClustersAreInView) {
     EXPECT_LT(ahead + behind, static_cast<size_t>(kSquares) * 16 * 5 / 4);
 }
 
+TEST_F(ViewCulling, DetailLevelsOfALargePartAreChosenCellByCellOnOneGrid) {
+    // The full strip and a coarse copy (one square across instead of eight);
+    // cells whose middle lies past 100 m ahead take the copy.
+    constexpr int kSquares = 400;
+    auto full = strip(kSquares, 0.0f);
+    auto coarse = std::make_unique<Geometry>();
+    coarse->materials.emplace_back();
+    coarse->meshes.push_back(Mesh{0, {}});
+    for (int i = 0; i < kSquares; ++i) {
+        const auto base = static_cast<uint32_t>(coarse->positions.size());
+        const float z = static_cast<float>(i);
+        for (const glm::vec3& p :
+             {glm::vec3(-0.5f, 0, z), glm::vec3(0.5f, 0, z), glm::vec3(0.5f, 0, z + 1), glm::vec3(-0.5f, 0, z + 1)}) {
+            coarse->positions.push_back(p);
+        }
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) coarse->meshes[0].indices.push_back(base + k);
+    }
+    coarse->computeBounds();
+    Geometry* levels[] = {full.get(), coarse.get()};
+    const glm::mat4 place = glm::translate(glm::mat4(1.0f), glm::vec3(0, -0.8f, 0));
+    bool clustered = true;
+    auto draw = [&](float farFrom) {
+        recorder_->meshDraws.clear();
+        engine_.beginScene(*camera_, *world_);
+        engine_.drawGeometryLevels({levels[0], levels[1]}, place, [&](const glm::vec3& point, bool cell) {
+            clustered = clustered && cell;
+            return point.z > farFrom ? 1 : 0;
+        });
+        engine_.endScene();
+        return trianglesDrawn();
+    };
+    draw(1000.0f);  // the first draw (whole, by the origin) makes the grid
+    clustered = true;
+    EXPECT_EQ(draw(1000.0f), static_cast<size_t>(kSquares) * 16) << "every cell at full detail";
+    EXPECT_EQ(draw(-1000.0f), static_cast<size_t>(kSquares) * 2) << "every cell from the copy";
+    // Cells of 50 m: the first two at full detail, the six beyond coarse.
+    EXPECT_EQ(draw(100.0f), 100u * 16 + 300u * 2);
+    EXPECT_TRUE(clustered) << "the full strip is large enough to be chosen cell by cell";
+}
+
 }  // namespace
 }  // namespace zr::engine
