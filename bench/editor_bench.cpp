@@ -25,6 +25,7 @@
 
 #include "bench_level.h"
 #include "bench_main.h"
+#include "long_track.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,9 +39,6 @@ namespace {
 
 std::string gData = "data";
 constexpr int kBlocks = 300;
-constexpr int kRowStraights = 30;
-constexpr int kFirstRow = 13;
-constexpr int kGroundRows = 4;
 const char* const kSets[] = {"timber", "inverter", "steel", "oakwood", "hyper"};
 
 class QuietHost final : public zr::EditorHost, public zr::bench::BenchRideHost {
@@ -75,45 +73,15 @@ struct LongCoaster {
         build();
     }
 
-    const zr::CataloguePiece* find(const char* text) {
-        const zr::CataloguePiece* piece = catalogue->findPieceContaining(text);
-        if (!piece && error.empty()) error = std::string("no ") + text + " in the block set";
-        return piece;
-    }
-
-    // Rows of level straights across the building area joined by U-turns,
-    // four rows outwards on the ground, a lift, then rows back over them
-    // high up, so the track ends in the open above the ground near the
-    // station and the click's fit tests run to their end.
+    // The station, then the long track.
     void build() {
-        const zr::CataloguePiece* station = find("station1");
-        const zr::CataloguePiece* straight = find(chained_ ? "liftstraight-d1.dff" : "/straight-d1.dff");
-        const zr::CataloguePiece* left = find(chained_ ? "liftleftcurve-d1.dff" : "/leftcurve-d1.dff");
-        const zr::CataloguePiece* right = find(chained_ ? "liftrightcurve-d1.dff" : "/rightcurve-d1.dff");
-        const zr::CataloguePiece* liftUp = find("liftstraight-f1.dff");
-        const zr::CataloguePiece* lift = find("lifthillUc-c1.dff");
-        const zr::CataloguePiece* liftTop = find("lifthillUc-a1.dff");
-        if (!error.empty()) return;
-        auto append = [&](const zr::CataloguePiece* piece, int count) {
-            for (int i = 0; i < count && coaster->blocks.count < kBlocks; ++i) editor->appendBlock(*piece, false);
-        };
+        const zr::CataloguePiece* station = catalogue->findPieceContaining("station1");
+        if (!station) {
+            error = "no station1 in the block set";
+            return;
+        }
         editor->appendBlock(*station, false);
-        append(right, 2);
-        append(straight, kFirstRow);
-        // Heading -X, a left U-turn steps the rows towards +Z.
-        for (int row = 0; row < kGroundRows; ++row) {
-            append(row % 2 == 0 ? left : right, 4);
-            append(straight, kRowStraights);
-        }
-        append(liftUp, 1);
-        append(lift, 3);
-        append(liftTop, 1);
-        append(straight, 1);
-        for (int row = 0; coaster->blocks.count < kBlocks; ++row) {
-            append(row % 2 == 0 ? right : left, 4);
-            append(straight, kRowStraights);
-        }
-        editor->refreshCandidates();
+        zr::bench::layLongTrack(*editor, *catalogue, *coaster, kBlocks, chained_, &error);
     }
 
     bool chained_;

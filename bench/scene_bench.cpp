@@ -20,6 +20,7 @@
 #include "app/entry.h"
 #include "app/game_app.h"
 #include "app/script_runner.h"
+#include "long_track.h"
 #include "platform/file_system.h"
 #include "platform/headless/headless_platform.h"
 
@@ -103,49 +104,14 @@ public:
         results.push_back(figures);
     }
 
-    // Rows of level straights joined by U-turns: four rows outwards on the
-    // ground, a lift, then rows back over them high up, to 300 blocks.
+    // The benchmarks' long track to 300 blocks after the station.
     bool lay300Blocks(std::string* why) {
         zr::Game& game = *app_.game;
-        zr::TrackEditor* editor = game.trackEditor();
-        zr::Catalogue* catalogue = game.catalogue();
-        zr::Coaster* coaster = game.coaster();
-        if (!editor || !catalogue || !coaster) {
+        if (!game.trackEditor() || !game.catalogue() || !game.coaster()) {
             *why = "no editor";
             return false;
         }
-        auto find = [&](const char* text) {
-            const zr::CataloguePiece* piece = catalogue->findPieceContaining(text);
-            if (!piece && why->empty()) *why = std::string("no ") + text + " in the block set";
-            return piece;
-        };
-        const auto* straight = find("/straight-d1.dff");
-        const auto* left = find("/leftcurve-d1.dff");
-        const auto* right = find("/rightcurve-d1.dff");
-        const auto* liftUp = find("liftstraight-f1.dff");
-        const auto* lift = find("lifthillUc-c1.dff");
-        const auto* liftTop = find("lifthillUc-a1.dff");
-        if (!why->empty()) return false;
-        constexpr int kBlocks = 300;
-        auto append = [&](const zr::CataloguePiece* piece, int count) {
-            for (int i = 0; i < count && coaster->blocks.count < kBlocks; ++i) editor->appendBlock(*piece, false);
-        };
-        append(right, 2);
-        append(straight, 13);
-        for (int row = 0; row < 4; ++row) {
-            append(row % 2 == 0 ? left : right, 4);
-            append(straight, 30);
-        }
-        append(liftUp, 1);
-        append(lift, 3);
-        append(liftTop, 1);
-        append(straight, 1);
-        for (int row = 0; coaster->blocks.count < kBlocks; ++row) {
-            append(row % 2 == 0 ? right : left, 4);
-            append(straight, 30);
-        }
-        editor->refreshCandidates();
-        return coaster->blocks.count == kBlocks;
+        return zr::bench::layLongTrack(*game.trackEditor(), *game.catalogue(), *game.coaster(), 300, false, why);
     }
 
     // The free camera above a corner of the track's box, looking at its
