@@ -252,10 +252,6 @@ Engine::Sphere Engine::worldSphere(const Geometry& geometry, const glm::mat4& tr
     return Sphere{centre, geometry.sphereRadius * scale};
 }
 
-bool Engine::inView(const Geometry& geometry, const glm::mat4& transform) const {
-    return !inScene_ || geometry.sphereRadius <= 0.0f || inView(worldSphere(geometry, transform));
-}
-
 bool Engine::inView(const Sphere& sphere) const {
     for (const glm::vec4& plane : viewPlanes_) {
         if (glm::dot(glm::vec3(plane), sphere.centre) + plane.w < -sphere.radius) return false;

@@ -98,9 +98,6 @@ public:
     // Geometry left out of the last scene because its bounding sphere lay
     // wholly outside the camera's view.
     size_t culledLastScene() const { return culledLastScene_; }
-    // Whether the bounding sphere of geometry placed by transform touches
-    // the view of the scene being drawn (always true outside a scene).
-    bool inView(const Geometry& geometry, const glm::mat4& transform) const;
 
 private:
     Platform* platform_ = nullptr;

@@ -101,8 +101,6 @@ std::optional<Geometry::ClusterGrid> Geometry::clusterGridFor(size_t minimumTria
 
 void Geometry::makeClusters(const ClusterGrid& grid) {
     clusters.clear();
-    const glm::vec3 low = grid.low;
-    auto cellOf = [&](const glm::vec3& p) { return grid.cellOf(p); };
     uint32_t first = 0;
     for (Mesh& mesh : meshes) {
         // Triangles by the cell of their centroid, cells in order.
@@ -112,8 +110,8 @@ void Geometry::makeClusters(const ClusterGrid& grid) {
             const uint32_t* corner = &mesh.indices[t * 3];
             bool inside = corner[0] < positions.size() && corner[1] < positions.size() && corner[2] < positions.size();
             const glm::vec3 centroid =
-                inside ? (positions[corner[0]] + positions[corner[1]] + positions[corner[2]]) / 3.0f : low;
-            order[t] = {cellOf(centroid), static_cast<uint32_t>(t)};
+                inside ? (positions[corner[0]] + positions[corner[1]] + positions[corner[2]]) / 3.0f : grid.low;
+            order[t] = {grid.cellOf(centroid), static_cast<uint32_t>(t)};
         }
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<uint32_t> sorted;

@@ -114,11 +114,9 @@ void SceneObject::setUpDetailLevels() {
         context_.engine->resolveTextures(*rail->geometry);
         levels_.push_back(std::move(rail->geometry));
     }
+    drawnLevels_.assign(1, nullptr);
+    for (const auto& level : levels_) drawnLevels_.push_back(level.get());
     lodPart->renderCallback = [this](engine::Atomic& atomic) { drawDetailLevel(atomic); };
-}
-
-int32_t SceneObject::selectDetailLevel(const engine::Atomic& rail) const {
-    return rail.frame ? detailLevelAt(rail.frame->worldPosition()) : 0;
 }
 
 int32_t SceneObject::detailLevelAt(const glm::vec3& point) const {
@@ -147,10 +145,9 @@ void SceneObject::drawDetailLevel(engine::Atomic& atomic) {
     // large as a whole coaster chooses cell by cell (the engine's clusters),
     // and its lower levels count back from the farthest distance: from the
     // seat, the track ahead is where the rider looks.
-    std::vector<engine::Geometry*> levels{atomic.geometry.get()};
-    for (const auto& level : levels_) levels.push_back(level.get());
+    drawnLevels_[0] = atomic.geometry.get();
     const int32_t distances = context_.detail.count ? *context_.detail.count : 0;
-    context_.engine->drawGeometryLevels(levels, atomic.frame->world(), [&](const glm::vec3& point, bool cell) {
+    context_.engine->drawGeometryLevels(drawnLevels_, atomic.frame->world(), [&](const glm::vec3& point, bool cell) {
         const int32_t index = detailLevelAt(point);
         return cell ? std::max(0, index - std::max(0, distances - levelCount)) : std::min(index, levelCount);
     });

@@ -41,9 +41,6 @@ public:
     engine::Atomic* findPartContaining(const std::string& text) const;
     // Takes a part out of the model for good (and out of the sorter).
     void removePart(engine::Atomic* atomic);
-    // The detail level the selector picks now for a rail part drawn with
-    // this object's levels (blocks cloned from a piece share its levels).
-    int32_t selectDetailLevel(const engine::Atomic& rail) const;
     static int32_t countDetailLevels(const std::string& modelPath);
 
     SceneObject* older = nullptr;
@@ -78,6 +75,9 @@ private:
     int32_t detailLevelAt(const glm::vec3& point) const;
 
     std::vector<std::unique_ptr<engine::Geometry>> levels_;  // levels 1..levelCount
+    // What a draw hands the engine: the part drawn (set per draw: blocks
+    // cloned from a piece share its levels), then levels_.
+    std::vector<engine::Geometry*> drawnLevels_;
     std::vector<std::pair<engine::Material*, engine::TextureId>> savedTextures_;
 };
 
